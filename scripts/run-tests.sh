@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Builds and runs every test twice: as is, and with AddressSanitizer and
+# UndefinedBehaviorSanitizer. The MIDI tests need a JACK server, which this
+# script starts (synchronous, so no MIDI event of a late client is dropped)
+# and stops again.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+. "$root/scripts/deps.sh"
+zul_require_packages "${ZUL_BUILD_PACKAGES[@]}" "${ZUL_TEST_PACKAGES[@]}"
+jobs="$(zul_jobs)"
+
+build_tree() {
+    local dir="$1"; shift
+    cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug "$@" >/dev/null
+    cmake --build "$dir" -j "$jobs"
+}
+
+echo "== Building"
+build_tree "$root/build"
+echo "== Building with AddressSanitizer and UndefinedBehaviorSanitizer"
+build_tree "$root/build-asan" -DZUL_SANITIZE=ON
+
+jack_pid=""
+stop_jack() {
+    if [ -n "$jack_pid" ]; then
+        kill "$jack_pid" 2>/dev/null || true
+        wait "$jack_pid" 2>/dev/null || true
+    fi
+}
+trap stop_jack EXIT
+if jack_wait -c 2>/dev/null | grep -q "^running"; then
+    echo "== Using the JACK server already running"
+else
+    echo "== Starting a JACK server"
+    jackd -S --no-realtime -d dummy -r 48000 -p 256 >"$root/build/jackd.log" 2>&1 &
+    jack_pid=$!
+    if ! jack_wait -w -t 15 >/dev/null 2>&1; then
+        echo "The JACK server did not start; see build/jackd.log"
+        exit 1
+    fi
+fi
+
+export QT_QPA_PLATFORM=offscreen
+status=0
+echo "== Tests"
+ctest --test-dir "$root/build" -j "$jobs" --output-on-failure || status=1
+echo "== Tests with sanitizers"
+ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1" \
+LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0" \
+UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+    ctest --test-dir "$root/build-asan" -j "$jobs" --output-on-failure || status=1
+exit $status

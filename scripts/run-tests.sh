@@ -41,6 +41,7 @@ else
 fi
 
 export QT_QPA_PLATFORM=offscreen
+export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 status=0
 echo "== Tests"
 ctest --test-dir "$root/build" -j "$jobs" --output-on-failure || status=1

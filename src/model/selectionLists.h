@@ -1,0 +1,8 @@
+#pragma once
+
+namespace modMcuGlobals {
+
+// Builds every selection list and table, in the order initApp needs.
+void buildSelectionLists();
+
+} // namespace modMcuGlobals

@@ -75,7 +75,8 @@ bool savePrefBin(const std::string& fileName, const std::string& inName, const s
     QSaveFile file(prefPath(fileName));
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    if (file.write(data) != data.size()) {
+    // commit() misses a short write of the buffered bytes, flush() does not.
+    if (file.write(data) != data.size() || !file.flush()) {
         file.cancelWriting();
         file.commit();
         return false;

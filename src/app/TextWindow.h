@@ -1,0 +1,46 @@
+#pragma once
+// A small floating window with one text area and a "Close" button, placed
+// over the main window each time it is activated. "Close" hides it; the close
+// box empties the text and ends the window.
+
+#include "app/Controls.h"
+
+#include <QDialog>
+#include <QPlainTextEdit>
+#include <QRect>
+#include <QString>
+#include <cstdint>
+
+class TextWindow : public QDialog {
+    Q_OBJECT
+public:
+    BevelButton* cmdClose() const { return cmdClose_; }
+
+    void cmdClose_Action();
+    void Event_Close();
+    virtual void Event_Activate();
+    void cmdClose_Click_event();
+    void Form_Unload_event(std::int32_t);
+
+    // Escape does not hide it; only "Close" and the close box do.
+    void reject() override {}
+
+protected:
+    TextWindow(const QString& name, const QString& title, int width, int height);
+    void CreateControls0(const QString& textName, const QRect& text, const QRect& close);
+
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+    QPlainTextEdit* text_ = nullptr;
+
+private:
+    BevelButton* cmdClose_ = nullptr;
+};
+
+namespace windows {
+// Left/top that place a window of the given size over the main window's
+// content area: centred across, 60 pixels above its middle.
+QPoint overMainWindow(int width, int height);
+}  // namespace windows

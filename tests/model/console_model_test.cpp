@@ -2,6 +2,7 @@
 #include "model/prefHandler.h"
 #include "model_test_util.h"
 #include "protocol/modSysex.h"
+#include "ui/main_window/frmMain.h"
 
 #include <gtest/gtest.h>
 
@@ -264,4 +265,24 @@ TEST(TransferStateNames, HaveTheirValues)
         {LoadFromFile, 3}, {SaveToFile, 4}};
     for (const auto& [name, value] : values)
         EXPECT_EQ(name, value);
+}
+
+TEST_F(ConsoleModel, PistonButtonsGetTheHighlightColourSwitchedOff)
+{
+    initApp();
+    frmMain* window = frmMain::frmMain_();
+    const QColor highlight(0xFF, 0x80, 0x80);
+    for (std::int32_t i = 0; i <= 119; ++i) {
+        BevelButton* button = window->cmdPiston(i);
+        ASSERT_NE(button, nullptr) << i;
+        EXPECT_EQ(button->objectName(), QString("cmdPiston_%1").arg(i));
+        EXPECT_EQ(button->backColor(), highlight) << i;
+        EXPECT_FALSE(button->hasBackColor()) << i;
+    }
+    for (std::int32_t i = 0; i <= 99; ++i) {
+        BevelButton* button = window->cmdPiston20(i);
+        ASSERT_NE(button, nullptr) << i;
+        EXPECT_EQ(button->backColor(), highlight) << i;
+        EXPECT_FALSE(button->hasBackColor()) << i;
+    }
 }

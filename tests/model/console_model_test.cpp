@@ -286,3 +286,17 @@ TEST_F(ConsoleModel, PistonButtonsGetTheHighlightColourSwitchedOff)
         EXPECT_FALSE(button->hasBackColor()) << i;
     }
 }
+
+TEST_F(ConsoleModel, OpeningTheMainWindowStartsTheModel)
+{
+    // The real order: the window opens first and starts the model from its
+    // open handler, while the start-up reaches the window being made.
+    frmMain* window = frmMain::frmMain_();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(memoryValue, 1);
+    EXPECT_EQ(keyboardArray[4].MCU_EE_IDENT, 20);
+    EXPECT_EQ(pistonFunctions.count, 15);
+    EXPECT_EQ(window->cmdPiston(119)->backColor(), QColor(0xFF, 0x80, 0x80));
+    EXPECT_EQ(window->cmdPiston20(99)->backColor(), QColor(0xFF, 0x80, 0x80));
+    EXPECT_FALSE(midiSetup);
+}

@@ -16,7 +16,7 @@ tbrMain::tbrMain(QWidget* parent) : QToolBar(parent)
     setMovable(false);
     setFloatable(false);
     setIconSize(QSize(24, 24));
-    setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     tbrLoadFIle = addItem(QStringLiteral("tbrLoadFIle"), false, QStringLiteral("Open File"), documentopen());
     tbrSaveFile = addItem(QStringLiteral("tbrSaveFile"), false, QStringLiteral("Save File"), mediafloppy());
     ToolItem1 = addItem(QStringLiteral("ToolItem1"), true, QStringLiteral("Untitled"), QPixmap());

@@ -1,0 +1,88 @@
+// Renders every window of the program offscreen into PNG files, so that
+// anyone can look at them: <build folder>/render/*.png.
+//
+//   render_windows [output folder]
+
+#include "app/ZULConfig2x.h"
+#include "app/frmChoice.h"
+#include "app/frmStatus.h"
+#include "app/frmVersion.h"
+#include "model/modMcuGlobals.h"
+#include "ui/main_window/frmMain.h"
+#include "ui/main_window/keyboard_rows.h"
+
+#include <QDir>
+#include <QStandardPaths>
+#include <QWidget>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+QString outputFolder;
+
+void save(QWidget* w, const char* name)
+{
+    QCoreApplication::processEvents();
+    const QString path = outputFolder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png");
+    if (!w->grab().save(path))
+        std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+    else
+        std::printf("%s\n", qPrintable(path));
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QStandardPaths::setTestModeEnabled(true);   // the user's preference file stays untouched
+    ZULConfig2x app(argc, argv);
+    outputFolder = argc > 1 ? QString::fromLocal8Bit(argv[1])
+                            : QCoreApplication::applicationDirPath() + QStringLiteral("/render");
+    QDir().mkpath(outputFolder);
+
+    mnuMain::mnuMain_();
+    frmChoice* choice = frmChoice::frmChoice_();
+    save(choice, "frmChoice_splash");
+    choice->splashTimer_Action();
+    save(choice, "frmChoice_choices");
+
+    frmMain* main = frmMain::frmMain_();
+    save(main, "frmMain_start");
+
+    // Three keyboards, the middle one with 20 pistons, a few pistons in use.
+    modMcuGlobals::numKeyboards = 3;
+    modMcuGlobals::keyboardArray[1].MCU_EE_IDENT = 19;
+    for (int row = 0; row < 5; ++row)
+        modMcuGlobals::createControls(row, row < modMcuGlobals::numKeyboards);
+    main->shaInstructions()->hide();
+    main->lblInstructions()->hide();
+    main->lblLoadSource()->setText(QStringLiteral("Loaded from manual(s)"));
+    main->lblLoadSource()->show();
+    for (int p : {0, 1, 2, 8, 15, 23})
+        main->cmdPiston(p)->setHasBackColor(true);
+    for (int p : {0, 5, 6, 19})
+        main->cmdPiston20(20 + p)->setHasBackColor(true);
+    for (int p : {3, 4, 9})
+        main->cmdPiston(48 + p)->setHasBackColor(true);
+    save(main, "frmMain_rows");
+
+    frmStatus::setStatusTitle(QStringLiteral("Loading Program Data from ZUL"));
+    frmStatus::setStatusText(QStringLiteral("Testing cabling set-up..."));
+    frmStatus::appendStatusLine(QStringLiteral("Number of manuals detected = 3"));
+    frmStatus::appendStatusLine(QStringLiteral("Requesting ZUL Program Data from Manual #1... ok"));
+    save(frmStatus::frmStatus_(), "frmStatus");
+
+    modMcuGlobals::currentDivision = 0;
+    auto& k = modMcuGlobals::keyboardArray[0];
+    k.ProgramNumHi = 3;
+    k.ProgramNumLo = 12;
+    k.ConfigId = 10;
+    k.Year = 19;
+    k.Month = 7;
+    k.Day = 3;
+    save(frmVersion::frmVersion_(), "frmVersion");
+    return 0;
+}

@@ -1,0 +1,74 @@
+#pragma once
+// Shared set-up of the protocol tests: the real windows, the console model
+// after start-up, an empty outgoing queue, and pumping of queued rows through
+// a simulated controller chain back into the dispatcher.
+
+#include <gtest/gtest.h>
+
+#include "app/frmChoice.h"
+#include "app/frmStatus.h"
+#include "model/modMcuGlobals.h"
+#include "protocol/modSysex.h"
+#include "protocol_test_util.h"
+#include "ui/main_window/frmMain.h"
+#include "support/zul_chain.h"
+
+#include <QString>
+#include <string>
+#include <vector>
+
+namespace zultest {
+
+class ProtocolTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        frmMain::frmMain_();  // its opening starts the console model
+        modMcuGlobals::initApp();
+        modSysex::init_TVQ();
+        clearQueue();
+        frmStatus::setStatusText(QString());
+        modMcuGlobals::state = modMcuGlobals::Idle;
+    }
+
+    static ListBox* queue() { return frmChoice::frmChoice_()->midiOutQueue(); }
+
+    static void clearQueue() {
+        while (queue()->rowCount() > 0) queue()->takeOldestRow();
+    }
+
+    // Takes every queued row off the queue, as text.
+    static std::vector<std::string> takeRows() {
+        std::vector<std::string> rows;
+        while (queue()->rowCount() > 0) rows.push_back(queue()->takeOldestRow());
+        return rows;
+    }
+
+    // Takes every queued row off the queue, as bytes.
+    static std::vector<std::string> takeQueued() {
+        std::vector<std::string> out;
+        for (const std::string& row : takeRows()) out.push_back(modSysex::ConvertMessage(row));
+        return out;
+    }
+
+    static QString status() { return frmStatus::statusText(); }
+
+    // Sends the queue into the chain and hands every message that comes out
+    // to the dispatcher, as the receive poll would; gives the monitor lines.
+    static std::vector<QString> pump(ZulChain& chain) {
+        for (const std::string& row : takeRows())
+            if (row != "r") chain.feed(modSysex::ConvertMessage(row));
+        std::vector<QString> lines;
+        for (const std::string& m : chain.takeMessages())
+            lines.push_back(modSysex::ProcessMessage(m, true));
+        return lines;
+    }
+
+    // The messages the chain sends back to what is queued, not yet dispatched.
+    static std::vector<std::string> answersTo(ZulChain& chain) {
+        for (const std::string& row : takeRows())
+            if (row != "r") chain.feed(modSysex::ConvertMessage(row));
+        return chain.takeMessages();
+    }
+};
+
+}  // namespace zultest

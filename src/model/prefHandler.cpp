@@ -76,11 +76,9 @@ bool savePrefBin(const std::string& fileName, const std::string& inName, const s
     if (!file.open(QIODevice::WriteOnly))
         return false;
     // commit() misses a short write of the buffered bytes, flush() does not.
-    if (file.write(data) != data.size() || !file.flush()) {
-        file.cancelWriting();
-        file.commit();
+    // Without a commit the temporary file goes with the object.
+    if (file.write(data) != data.size() || !file.flush())
         return false;
-    }
     return file.commit();
 }
 

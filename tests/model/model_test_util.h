@@ -19,12 +19,20 @@ protected:
     {
         ASSERT_TRUE(home.isValid());
         oldHome = qgetenv("HOME");
+        oldConfigHome = qgetenv("XDG_CONFIG_HOME");
         qputenv("HOME", home.path().toLocal8Bit());
+        // A set XDG_CONFIG_HOME would win over HOME.
+        qunsetenv("XDG_CONFIG_HOME");
         folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
         ASSERT_TRUE(folder.startsWith(home.path())) << folder.toStdString();
     }
 
-    void TearDown() override { qputenv("HOME", oldHome); }
+    void TearDown() override
+    {
+        qputenv("HOME", oldHome);
+        if (!oldConfigHome.isEmpty())
+            qputenv("XDG_CONFIG_HOME", oldConfigHome);
+    }
 
     QString prefPath() const { return folder + "/ZULconfig"; }
 
@@ -46,6 +54,7 @@ protected:
 
     QTemporaryDir home;
     QByteArray oldHome;
+    QByteArray oldConfigHome;
     QString folder;
 };
 

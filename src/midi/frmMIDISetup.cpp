@@ -1,0 +1,398 @@
+#include "midi/frmMIDISetup.h"
+
+#include "app/frmStatus.h"
+#include "midi/CoreMIDImodule_3_21.h"
+#include "midi/midi_controls.h"
+#include "model/modMcuGlobals.h"
+#include "protocol/modSysex.h"
+#include "ui/main_window/frmMain.h"
+
+#include <QCloseEvent>
+#include <QEvent>
+#include <QFont>
+
+#include <cmath>
+
+using namespace CoreMIDImodule_3_21;
+using namespace midiControls;
+
+namespace {
+
+QComboBox* makeCombo(QWidget* parent, const char* name, const QRect& at)
+{
+    auto* c = new QComboBox(parent);
+    c->setObjectName(QLatin1String(name));
+    c->setGeometry(at);
+    c->setFont(controls::systemFont());
+    blackText(c);
+    return c;
+}
+
+QString rowText(QComboBox* menu, int row)
+{
+    return menu->itemText(row);
+}
+
+}  // namespace
+
+frmMIDISetup* frmMIDISetup::frmMIDISetup_()
+{
+    if (!instance_) {
+        auto* w = new frmMIDISetup();
+        w->Event_Open();
+        w->show();
+    }
+    return instance_;
+}
+
+bool frmMIDISetup::isCreated()
+{
+    return !instance_.isNull();
+}
+
+frmMIDISetup::frmMIDISetup()
+{
+    instance_ = this;
+    Layout();
+    CreateControls();
+}
+
+void frmMIDISetup::Layout()
+{
+    setObjectName(QStringLiteral("frmMIDISetup"));
+    setWindowTitle(QString());
+    // A floating window without close, minimise or maximise buttons.
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(kWidth, kHeight);
+    controls::setBackground(this, QColor(0x85, 0xBF, 0xFF));
+    setModal(false);
+}
+
+void frmMIDISetup::CreateControls()
+{
+    CreateControls0();
+}
+
+void frmMIDISetup::CreateControls0()
+{
+    lblMIDISetup_ = new QLabel(QStringLiteral("Set up MIDI ports:"), this);
+    lblMIDISetup_->setObjectName(QStringLiteral("lblMIDISetup"));
+    lblMIDISetup_->setGeometry(20, 8, 260, 16);
+    QFont heading = controls::verdanaFont(13, true);
+    heading.setPointSize(13);
+    heading.setUnderline(true);
+    lblMIDISetup_->setFont(heading);
+    lblMIDISetup_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    blackText(lblMIDISetup_);
+
+    // Made before the controls that lie on it, so it stays below them.
+    RoundRectangle1_ = new RoundRectangle(this);
+    RoundRectangle1_->setObjectName(QStringLiteral("RoundRectangle1"));
+    RoundRectangle1_->setGeometry(20, 36, 286, 73);
+    RoundRectangle1_->setOval(8, 8);
+    RoundRectangle1_->setBorder(1, Qt::black);
+    RoundRectangle1_->setFillColor(QColor(0xCC, 0xFF, 0x99));
+
+    Label1_ = makeLabel(this, "Label1", QStringLiteral("MIDI In Device:"), QRect(41, 49, 78, 14));
+    ComboMidiIn_ = makeCombo(this, "ComboMidiIn", QRect(126, 47, 154, 18));
+
+    Label2_ = makeLabel(this, "Label2", QStringLiteral("MIDI Out Device:"), QRect(41, 79, 87, 14));
+    ComboMidiOut_ = makeCombo(this, "ComboMidiOut", QRect(126, 77, 154, 21));
+
+    CmdOk_ = makeButton(this, "CmdOk", QStringLiteral("OK"), QRect(79, 121, 73, 25));
+    connect(CmdOk_, &QPushButton::clicked, this, [this] { CmdOk_Action(); });
+    CmdCancel_ = makeButton(this, "CmdCancel", QStringLiteral("Cancel"), QRect(175, 121, 73, 25));
+    connect(CmdCancel_, &QPushButton::clicked, this, [this] { CmdCancel_Action(); });
+}
+
+void frmMIDISetup::ShowModal()
+{
+    // A window already shown without modality must be shown anew to become modal.
+    if (isVisible())
+        hide();
+    exec();
+}
+
+void frmMIDISetup::CmdCancel_Action()
+{
+    cmdCancel_Click();
+}
+
+void frmMIDISetup::CmdOk_Action()
+{
+    cmdOK_Click();
+}
+
+void frmMIDISetup::Event_Open()
+{
+    Form_Load_event();
+}
+
+void frmMIDISetup::Form_Load_event()
+{
+    if (!frmMain::isCreated())
+        return;
+    frmMain* main = frmMain::frmMain_();
+    const double left = main->Left() + (main->Width() - static_cast<double>(kWidth)) / 2.0;
+    const double top = main->Top() + (main->Height() - static_cast<double>(kHeight)) / 2.0 - 60;
+    setGeometry(static_cast<int>(std::trunc(left)), static_cast<int>(std::trunc(top)), kWidth,
+                kHeight);
+}
+
+bool frmMIDISetup::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate)
+        Event_Activate();
+    return QDialog::event(e);
+}
+
+void frmMIDISetup::closeEvent(QCloseEvent* e)
+{
+    e->ignore();
+}
+
+void frmMIDISetup::Event_Activate()
+{
+    frmStatus::hideStatus();
+    ComboMidiIn_->clear();
+    ComboMidiOut_->clear();
+    MidiInIndexes.clear();
+    MidiOutIndexes.clear();
+    if (midiActive)
+        CloseDevices();
+
+    ComboMidiIn_->addItem(QStringLiteral("[Choose a MIDI in device]"));
+    MidiInIndexes.push_back(-1);
+    ComboMidiOut_->addItem(QStringLiteral("[Choose a MIDI out device]"));
+    MidiOutIndexes.push_back(-1);
+    ComboMidiIn_->setCurrentIndex(0);
+    ComboMidiOut_->setCurrentIndex(0);
+
+    const int32_t sources = CM_MIDIGetNumberOfSources();
+    for (int32_t i = 0; i < sources; ++i)
+        addRows(CM_MIDIGetSource(i), true);
+    const int32_t destinations = CM_MIDIGetNumberOfDestinations();
+    for (int32_t i = 0; i < destinations; ++i)
+        addRows(CM_MIDIGetDestination(i), false);
+
+    using namespace modMcuGlobals;
+    ComboMidiIn_->setCurrentIndex(MIDIinDevice > 0 && MIDIinDevice < ComboMidiIn_->count()
+                                      ? MIDIinDevice
+                                      : 0);
+    ComboMidiOut_->setCurrentIndex(MIDIoutDevice > 0 && MIDIoutDevice < ComboMidiOut_->count()
+                                       ? MIDIoutDevice
+                                       : 0);
+}
+
+void frmMIDISetup::addRows(int32_t endpoint, bool input)
+{
+    QComboBox* menu = input ? ComboMidiIn_ : ComboMidiOut_;
+    std::vector<int32_t>& indexes = input ? MidiInIndexes : MidiOutIndexes;
+
+    // Every row of this endpoint opens it; a row whose number is the
+    // remembered one is chosen again (rows are remembered by number).
+    auto addRow = [&](bool hash, const std::string& name) {
+        const int32_t n = menu->count();
+        menu->addItem((hash ? QStringLiteral("#") : QString()) + QString::number(n) +
+                      QStringLiteral(": ") + QString::fromStdString(name));
+        indexes.push_back(endpoint);
+        const std::string decimal = std::to_string(n);
+        if (input && decimal == modMcuGlobals::MIDIinDeviceName)
+            modMcuGlobals::MIDIinDevice = n;
+        if (!input && decimal == modMcuGlobals::MIDIoutDeviceName)
+            modMcuGlobals::MIDIoutDevice = n;
+    };
+
+    std::string name;
+    CM_MIDIObjectGetStringProperty(endpoint, "name", name);
+    int32_t data = 0;
+    if (CM_MIDIObjectGetDataProperty(endpoint, "connUniqueID", data) != 0) {
+        addRow(true, name);
+        return;
+    }
+    std::vector<int32_t> ids;
+    CM_GetListOfDevicesWithUniqueID(data, ids);
+    CM_CFRelease(data);
+    for (int32_t id : ids) {
+        if (id == 0)
+            continue;
+        int32_t object = 0;
+        int32_t type = 0;
+        if (CM_MIDIObjectFindByUniqueID(id, object, type) != 0)
+            continue;
+        std::string connected;
+        int32_t entity = 0;
+        if (CM_MIDIEndpointGetEntity(object, entity) == 0) {
+            int32_t device = 0;
+            CM_MIDIEntityGetDevice(entity, device);
+            CM_MIDIObjectGetStringProperty(device, "name", connected);
+        } else {
+            CM_MIDIObjectGetStringProperty(object, "name", connected);
+        }
+        addRow(input, connected);
+    }
+}
+
+void frmMIDISetup::cmdOK_Click()
+{
+    using namespace modMcuGlobals;
+    MidiSetupCancelled = false;
+    const int inRow = ComboMidiIn_->currentIndex();
+    const int outRow = ComboMidiOut_->currentIndex();
+    if (inRow <= 0 || outRow <= 0)
+        return;
+    MIDIinDevice = inRow;
+    MIDIinDeviceName = std::to_string(inRow);
+    MIDIoutDevice = outRow;
+    MIDIoutDeviceName = std::to_string(outRow);
+
+    const bool inOpen =
+        static_cast<size_t>(inRow) < MidiInIndexes.size() &&
+        OpenReadDevice(MidiInIndexes[static_cast<size_t>(inRow)], "IN");
+    const bool outOpen =
+        static_cast<size_t>(outRow) < MidiOutIndexes.size() &&
+        OpenWriteDevice(MidiOutIndexes[static_cast<size_t>(outRow)], "OUT");
+    midiActive = true;
+
+    // A side that did not open keeps the set-up invalid (its row number is
+    // cleared; the remembered name still preselects it next time), and says so.
+    if (!inOpen) {
+        MIDIinDevice = 0;
+        frmStatus::appendStatusLine(QStringLiteral("The MIDI In device \"") +
+                                    rowText(ComboMidiIn_, inRow) +
+                                    QStringLiteral("\" could not be opened."));
+    }
+    if (!outOpen) {
+        MIDIoutDevice = 0;
+        frmStatus::appendStatusLine(QStringLiteral("The MIDI Out device \"") +
+                                    rowText(ComboMidiOut_, outRow) +
+                                    QStringLiteral("\" could not be opened."));
+    }
+    if (state != SuccessShown || !inOpen || !outOpen)
+        frmStatus::showStatus();
+    hide();
+}
+
+bool frmMIDISetup::OpenReadDevice(int32_t source, const std::string&)
+{
+    // Cleared first: a failed opening must leave nothing to receive from.
+    sr = 0;
+    if (CM_CoreMIDImoduleInit(0, 0, 1023) != 0)
+        return false;
+    if (CM_CoreMIDImoduleInit(1, 0, 0) != 0)
+        return false;
+    if (CM_CoreMIDImoduleInit(2, 0, 0) != 0)
+        return false;
+    if (CM_CoreMIDImoduleInit(3, 0, 1023) != 0)
+        return false;
+    if (CM_MIDIRestart() != 0)
+        return false;
+    if (CM_MIDIClientCreate("MIDI_Control", 12345, MyMIDIClientRef) != 0)
+        return false;
+    if (CM_MIDIInputPortCreate(MyMIDIClientRef, "New Input Port", 0, MyMIDIInPortRef) != 0)
+        return false;
+    if (CM_MIDIPortConnectSource(MyMIDIInPortRef, source, 0) != 0)
+        return false;
+    sr = source;
+    return true;
+}
+
+bool frmMIDISetup::OpenWriteDevice(int32_t destination, const std::string&)
+{
+    // Cleared first: a failed opening must never be sent to.
+    sw = 0;
+    if (CM_MIDIOutputPortCreate(MyMIDIClientRef, "New Output Port", MyMIDIOutPortRef) != 0)
+        return false;
+    sw = destination;
+    return true;
+}
+
+void frmMIDISetup::cmdCancel_Click()
+{
+    modMcuGlobals::MidiSetupCancelled = true;
+    modMcuGlobals::midiSetup = false;
+    frmStatus::hideStatus();
+    hide();
+}
+
+void frmMIDISetup::CloseDevices()
+{
+    CM_MIDIClientDispose(MyMIDIClientRef);
+}
+
+void frmMIDISetup::writeSysex(const std::string& message, bool send)
+{
+    if (!send)
+        return;
+    // The marker row of a new set-up converts to a lone 00: not a message.
+    if (message == std::string(1, '\0'))
+        return;
+    CM_SendSysExHex(sw, modSysex::convertCharStringToText(message), 12345);
+}
+
+void frmMIDISetup::receiveData()
+{
+    // A poll started from inside another (a nested event loop) returns at once.
+    if (polling_)
+        return;
+    polling_ = true;
+    struct EndPoll {
+        bool& flag;
+        ~EndPoll() { flag = false; }
+    } endPoll{polling_};
+
+    const std::string message = takeMessage();
+    // Handed over once the ring is free again, so nothing the dispatcher
+    // does can keep the MIDI thread waiting.
+    if (!message.empty())
+        modSysex::ProcessMessage(message, true);
+}
+
+std::string frmMIDISetup::takeMessage()
+{
+    std::string message;
+    ShortBreakLock hold;
+    const int32_t n = CM_MIDIEventsNumber(0);
+    if (n > 0) {
+        const int32_t start = CM_IncrementReadIndex(0, 1);
+        const int32_t r = MIDIPacketAnalysis(start, n, message);
+        CM_IncrementReadIndex(0, r - 1);
+    }
+    return message;
+}
+
+int32_t frmMIDISetup::MIDIPacketAnalysis(int32_t start, int32_t count, std::string& message)
+{
+    message.clear();
+    if (CM_MIDIEvent(0, start) != 0xF0)
+        return 1;
+    std::string m(1, static_cast<char>(0xF0));
+    int32_t messageStart = 0;
+    for (int32_t i = 1; i < count; ++i) {
+        const int32_t b = CM_MIDIEvent(0, start + i);
+        if (b >= 0xF8)
+            continue;  // real-time bytes may fall anywhere; not part of the message
+        if (b == 0xF7) {
+            m.push_back(static_cast<char>(0xF7));
+            message = std::move(m);
+            return i + 1;
+        }
+        if (b == 0xF0) {
+            // The end of the message before was lost: start again here.
+            m.assign(1, static_cast<char>(0xF0));
+            messageStart = i;
+            continue;
+        }
+        if (b >= 0x80) {
+            // Another status byte ends the message unfinished; that byte is
+            // left for the next poll.
+            return i;
+        }
+        m.push_back(static_cast<char>(b));
+    }
+    // No end yet. A ring that is full can take no more bytes, so a message
+    // that has not ended by then never will.
+    if (count >= BufferSize)
+        return count;
+    return messageStart;
+}

@@ -1,0 +1,455 @@
+// The set-up window, the send and the receive poll over a real JACK server,
+// with the simulated controller chain behind JACK ports of its own.
+
+#include "midi_test_util.h"
+
+#include "app/frmStatus.h"
+#include "app/transfer_control.h"
+#include "model/modMcuGlobals.h"
+#include "model/prefHandler.h"
+#include "protocol/modSysex.h"
+#include "ui/main_window/frmMain.h"
+#include "support/zul_chain.h"
+#include "support/zul_chain_jack.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+using namespace CoreMIDImodule_3_21;
+using namespace miditest;
+using namespace std::chrono_literals;
+namespace g = modMcuGlobals;
+
+namespace {
+
+class OverJack : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // Never skipped: without the server these tests fail.
+        ASSERT_TRUE(zultest::jackServerRunning()) << "no JACK server is running";
+        // The main window exists in every run before MIDI is set up; making
+        // it later would reset the transfer state under the test.
+        frmMain::frmMain_();
+        modSysex::init_TVQ();
+        g::resetGlobals();
+        g::MIDIinDeviceName.clear();
+        g::MIDIoutDeviceName.clear();
+        chain = std::make_unique<zultest::ZulChain>(2);
+        face = std::make_unique<zultest::ZulChainJack>(*chain);
+        ASSERT_TRUE(face->isOpen());
+        w = frmMIDISetup::frmMIDISetup_();
+    }
+
+    void TearDown() override
+    {
+        if (w && w->midiActive)
+            w->CloseDevices();
+        face.reset();
+    }
+
+    // The rows the chain's ports get, as the user sees them.
+    QString inRowText(int row) const
+    {
+        return QStringLiteral("#%1: ").arg(row) + QString::fromStdString(face->outPortName());
+    }
+    QString outRowText(int row) const
+    {
+        return QStringLiteral("#%1: ").arg(row) + QString::fromStdString(face->inPortName());
+    }
+
+    // Activation as the window gets it, then the chain's rows chosen.
+    void chooseChain()
+    {
+        w->Event_Activate();
+        inRow = outRow = -1;
+        for (int i = 1; i < w->ComboMidiIn()->count(); ++i)
+            if (w->ComboMidiIn()->itemText(i) == inRowText(i))
+                inRow = i;
+        for (int i = 1; i < w->ComboMidiOut()->count(); ++i)
+            if (w->ComboMidiOut()->itemText(i) == outRowText(i))
+                outRow = i;
+        ASSERT_GT(inRow, 0);
+        ASSERT_GT(outRow, 0);
+        w->ComboMidiIn()->setCurrentIndex(inRow);
+        w->ComboMidiOut()->setCurrentIndex(outRow);
+    }
+
+    void openChain()
+    {
+        chooseChain();
+        w->show();
+        w->CmdOk()->click();
+        ASSERT_NE(w->sr, 0);
+        ASSERT_NE(w->sw, 0);
+    }
+
+    // Polls until a message has been taken out, or the time is up.
+    std::string nextMessage(std::chrono::milliseconds timeout = 3s)
+    {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (std::chrono::steady_clock::now() < end) {
+            const std::string m = frmMIDISetupTestAccess::takeMessage(w);
+            if (!m.empty())
+                return m;
+            std::this_thread::sleep_for(2ms);
+        }
+        return std::string();
+    }
+
+    bool waitForUnread(int n, std::chrono::milliseconds timeout = 3s)
+    {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (CM_MIDIEventsNumber(0) < n) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            std::this_thread::sleep_for(2ms);
+        }
+        return true;
+    }
+
+    std::unique_ptr<zultest::ZulChain> chain;
+    std::unique_ptr<zultest::ZulChainJack> face;
+    frmMIDISetup* w = nullptr;
+    int inRow = -1;
+    int outRow = -1;
+};
+
+const std::string kTag("\xF0\x00\x20\x1C\x7F\x04\x02\x01\xF7", 9);
+
+}  // namespace
+
+TEST_F(OverJack, TheWindowListsTheChainsPortsWithTheirRowTexts)
+{
+    w->Event_Activate();
+    QComboBox* in = w->ComboMidiIn();
+    QComboBox* out = w->ComboMidiOut();
+    ASSERT_GE(in->count(), 2);
+    ASSERT_GE(out->count(), 2);
+    EXPECT_EQ(in->itemText(0), "[Choose a MIDI in device]");
+    EXPECT_EQ(out->itemText(0), "[Choose a MIDI out device]");
+    EXPECT_EQ(w->MidiInIndexes.front(), -1);
+    EXPECT_EQ(w->MidiOutIndexes.front(), -1);
+    EXPECT_EQ(w->MidiInIndexes.size(), static_cast<size_t>(in->count()));
+    EXPECT_EQ(w->MidiOutIndexes.size(), static_cast<size_t>(out->count()));
+
+    int chainIn = -1, chainOut = -1;
+    for (int i = 1; i < in->count(); ++i)
+        if (in->itemText(i) == inRowText(i))
+            chainIn = i;
+    for (int i = 1; i < out->count(); ++i)
+        if (out->itemText(i) == outRowText(i))
+            chainOut = i;
+    EXPECT_GT(chainIn, 0) << in->itemText(1).toStdString();
+    EXPECT_GT(chainOut, 0) << out->itemText(1).toStdString();
+    // Row 0 chosen: nothing remembered yet.
+    EXPECT_EQ(in->currentIndex(), 0);
+    EXPECT_EQ(out->currentIndex(), 0);
+
+    // Plain endpoints have no list of connected devices.
+    int32_t data = 0;
+    EXPECT_NE(CM_MIDIObjectGetDataProperty(w->MidiInIndexes[static_cast<size_t>(chainIn)],
+                                           "connUniqueID", data),
+              0);
+}
+
+TEST_F(OverJack, ThePreferenceFilesRowsArePreselected)
+{
+    chooseChain();
+    ASSERT_TRUE(prefHandler::savePrefBin("ZULconfig", std::to_string(inRow), std::to_string(outRow)));
+    g::loadMcuIniFile();
+    EXPECT_EQ(g::MIDIinDeviceName, std::to_string(inRow));
+    w->Event_Activate();
+    EXPECT_EQ(w->ComboMidiIn()->currentIndex(), inRow);
+    EXPECT_EQ(w->ComboMidiOut()->currentIndex(), outRow);
+    EXPECT_EQ(g::MIDIinDevice, inRow);
+    EXPECT_EQ(g::MIDIoutDevice, outRow);
+}
+
+struct PreselectCase {
+    const char* name;
+    std::string remembered;
+    int32_t before;
+    bool matches;
+};
+
+TEST_F(OverJack, OnlyTheExactDecimalRowNumberIsPreselected)
+{
+    chooseChain();
+    const int rows = w->ComboMidiIn()->count();
+    const PreselectCase cases[] = {
+        {"its row", std::to_string(inRow), 0, true},
+        {"past the rows", std::to_string(rows + 3), 7, false},
+        {"leading zero", "0" + std::to_string(inRow), 0, false},
+        {"empty", "", 0, false},
+        {"blank after", std::to_string(inRow) + " ", 0, false},
+    };
+    for (const PreselectCase& c : cases) {
+        g::MIDIinDeviceName = c.remembered;
+        g::MIDIinDevice = c.before;
+        w->Event_Activate();
+        EXPECT_EQ(g::MIDIinDevice, c.matches ? inRow : c.before) << c.name;
+        EXPECT_EQ(w->ComboMidiIn()->currentIndex(), c.matches ? inRow : 0) << c.name;
+    }
+}
+
+TEST_F(OverJack, OkOpensTheChosenPortsAndWriteSysexArrivesByteForByte)
+{
+    openChain();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(w->midiActive);
+    EXPECT_FALSE(g::MidiSetupCancelled);
+    EXPECT_EQ(g::MIDIinDevice, inRow);
+    EXPECT_EQ(g::MIDIoutDevice, outRow);
+    EXPECT_EQ(g::MIDIinDeviceName, std::to_string(inRow));
+    EXPECT_EQ(g::MIDIoutDeviceName, std::to_string(outRow));
+    EXPECT_EQ(w->sr, w->MidiInIndexes[static_cast<size_t>(inRow)]);
+    EXPECT_EQ(w->sw, w->MidiOutIndexes[static_cast<size_t>(outRow)]);
+    EXPECT_TRUE(frmStatus::isShown());
+    // OK does not set the flag; the first queued message does.
+    EXPECT_FALSE(g::midiSetup);
+
+    face->setAnswering(false);
+    const std::string message("\xF0\x00\x20\x1C\x7F\x04\x01\x20\xF7", 9);
+    w->writeSysex(message, true);
+    ASSERT_TRUE(face->waitForReceived(message.size(), 3s));
+    EXPECT_EQ(hex(face->received()), hex(message));
+}
+
+TEST_F(OverJack, OkInStateSuccessShownLeavesTheStatusWindowHidden)
+{
+    g::state = g::SuccessShown;
+    frmStatus::hideStatus();
+    openChain();
+    EXPECT_FALSE(frmStatus::isShown());
+}
+
+TEST_F(OverJack, OkWithoutBothRowsChangesNothing)
+{
+    chooseChain();
+    w->ComboMidiIn()->setCurrentIndex(0);
+    g::MidiSetupCancelled = true;
+    w->show();
+    w->CmdOk()->click();
+    EXPECT_FALSE(g::MidiSetupCancelled);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->midiActive);
+    EXPECT_EQ(w->sr, 0);
+    EXPECT_EQ(g::MIDIoutDeviceName, "");
+    w->hide();
+}
+
+TEST_F(OverJack, TheChainsAnswersAreFramedAndDispatchedOneMessagePerPoll)
+{
+    openChain();
+    g::state = g::TagSent;
+    w->writeSysex(kTag, true);
+    ASSERT_TRUE(waitForUnread(static_cast<int>(kTag.size())));
+    face->sendRaw(kTag.substr(0, 7) + std::string("\x05\xF7", 2));
+    ASSERT_TRUE(face->waitForSent(3s));
+    ASSERT_TRUE(waitForUnread(18));
+
+    w->receiveData();
+    EXPECT_EQ(g::numKeyboards, 2);  // the chain of two raised the value 1 to 3
+    EXPECT_EQ(g::state, g::IdentifyKeyboard);
+    EXPECT_EQ(CM_MIDIEventsNumber(0), 9);
+    g::state = g::TagSent;
+    w->receiveData();
+    EXPECT_EQ(g::numKeyboards, 4);
+    EXPECT_EQ(CM_MIDIEventsNumber(0), 0);
+}
+
+TEST_F(OverJack, StrayAndRealTimeBytesFromTheWireAreFramedAway)
+{
+    openChain();
+    face->setAnswering(false);
+    face->sendRaw("\xFE");
+    face->sendRaw(std::string("\xF0\x01\xF8\x02\xF7", 5));
+    face->sendRaw(std::string("\x05", 1));
+    face->sendRaw(std::string("\xF0\x7E\x7F\xF7", 4));
+    ASSERT_TRUE(face->waitForSent(3s));
+    ASSERT_TRUE(waitForUnread(11));
+    EXPECT_EQ(frmMIDISetupTestAccess::takeMessage(w), "");
+    EXPECT_EQ(hex(frmMIDISetupTestAccess::takeMessage(w)), "F0 01 02 F7");
+    EXPECT_EQ(frmMIDISetupTestAccess::takeMessage(w), "");
+    EXPECT_EQ(hex(frmMIDISetupTestAccess::takeMessage(w)), "F0 7E 7F F7");
+    EXPECT_EQ(CM_MIDIEventsNumber(0), 0);
+}
+
+TEST_F(OverJack, ABurstOfSendsArrivesWholeAndInOrder)
+{
+    openChain();
+    face->setAnswering(false);
+    std::string expected;
+    for (int i = 0; i < 300; ++i) {
+        std::string m("\xF0\x00\x20\x1C", 4);
+        m += static_cast<char>(i % 5 + 1);
+        for (int j = 0; j < i % 40; ++j)
+            m += static_cast<char>((i + j) & 0x7F);
+        m += '\xF7';
+        expected += m;
+        w->writeSysex(m, true);
+        // Each send's bytes are its own: the next send must not reuse them.
+        ASSERT_EQ(MIDISysexData->size(), m.size());
+    }
+    ASSERT_TRUE(face->waitForReceived(expected.size(), 10s));
+    EXPECT_EQ(face->received().size(), expected.size());
+    EXPECT_TRUE(face->received() == expected);
+    midiPlatform::MIDIFlushSends();
+    EXPECT_EQ(pendingSendCount(), 0);
+}
+
+TEST_F(OverJack, ACompletedSendsRequestIsMarkedComplete)
+{
+    openChain();
+    face->setAnswering(false);
+    ASSERT_EQ(CM_SendSysExHex(w->sw, "f0 00 20 1c 7f 04 01 20 f7 ", 12345), 0);
+    const auto request = privateMIDISysexSendRequest;
+    EXPECT_EQ(request->bytesToSend, 9u);
+    midiPlatform::MIDIFlushSends();
+    EXPECT_TRUE(request->complete.load());
+    EXPECT_EQ(pendingSendCount(), 0);
+    ASSERT_TRUE(face->waitForReceived(9, 3s));
+}
+
+TEST_F(OverJack, CancelLeavesMidiClosed)
+{
+    openChain();
+    // The next showing closes the open client at once, before any choice.
+    w->show();
+    w->Event_Activate();
+    face->setAnswering(false);
+    face->sendRaw(kTag);
+    ASSERT_TRUE(face->waitForSent(3s));
+    w->CmdCancel()->click();
+    EXPECT_TRUE(g::MidiSetupCancelled);
+    EXPECT_FALSE(g::midiSetup);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_FALSE(frmStatus::isShown());
+
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(CM_MIDIEventsNumber(0), 0);
+    w->writeSysex(kTag, true);
+    midiPlatform::MIDIFlushSends();
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(face->received(), "");
+    // Rows and names stay as they were.
+    EXPECT_EQ(g::MIDIinDevice, inRow);
+    EXPECT_EQ(g::MIDIinDeviceName, std::to_string(inRow));
+}
+
+TEST_F(OverJack, ShowModalReturnsOnOkAndOnCancel)
+{
+    chooseChain();
+    const int in = inRow, out = outRow;
+    g::MIDIinDeviceName = std::to_string(in);
+    g::MIDIoutDeviceName = std::to_string(out);
+    QTimer::singleShot(200, w, [this] { w->CmdOk()->click(); });
+    w->ShowModal();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(g::MIDIinDevice, in);
+    EXPECT_NE(w->sr, 0);
+
+    QTimer::singleShot(200, w, [this] { w->CmdCancel()->click(); });
+    w->ShowModal();
+    EXPECT_TRUE(g::MidiSetupCancelled);
+    EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(OverJack, ADeviceThatFailedToOpenIsNeverSentToAndIsReported)
+{
+    // A first set-up that worked.
+    openChain();
+    const int32_t oldSource = w->sr;
+    // The chain leaves before the next OK: its input cannot be connected.
+    w->show();
+    chooseChain();
+    const QString gone = inRowText(inRow);
+    face.reset();
+    w->CmdOk()->click();
+    EXPECT_EQ(w->sr, 0);
+    EXPECT_NE(oldSource, 0);
+    EXPECT_EQ(g::MIDIinDevice, 0);
+    EXPECT_EQ(g::MIDIinDeviceName, std::to_string(inRow));
+    g::midiSetup = true;
+    EXPECT_FALSE(g::validMidiSetup());
+    EXPECT_TRUE(frmStatus::isShown());
+    EXPECT_TRUE(frmStatus::statusText().contains("MIDI In device \"" + gone +
+                                                 "\" could not be opened"))
+        << frmStatus::statusText().toStdString();
+}
+
+TEST_F(OverJack, TheMarkerRowSendsNothing)
+{
+    openChain();
+    face->setAnswering(false);
+    w->writeSysex(std::string(1, '\0'), true);
+    w->writeSysex(kTag, true);
+    ASSERT_TRUE(face->waitForReceived(kTag.size(), 3s));
+    EXPECT_EQ(hex(face->received()), hex(kTag));
+}
+
+TEST_F(OverJack, ConnectedDevicesEachGetARow)
+{
+    // A source that lists what is cabled to it: two devices, an unknown ID
+    // and 0, and a destination that lists one device without an entity.
+    chooseChain();
+    const int32_t source = w->MidiInIndexes[static_cast<size_t>(inRow)];
+    const int32_t destination = w->MidiOutIndexes[static_cast<size_t>(outRow)];
+    namespace mp = midiPlatform;
+    auto text = [](const char* t) { return CM_GetCFStringRef(t); };
+    int32_t greatDevice = 0, greatEntity = 0, greatEndpoint = 0;
+    ASSERT_EQ(mp::MIDIExternalDeviceCreate(text("Great"), &greatDevice), 0);
+    ASSERT_EQ(mp::MIDIDeviceAddEntity(greatDevice, text("Great port"), &greatEntity, &greatEndpoint), 0);
+    int32_t swellDevice = 0;
+    ASSERT_EQ(mp::MIDIExternalDeviceCreate(text("Swell"), &swellDevice), 0);
+    auto ids = [](std::initializer_list<int32_t> list) {
+        Bytes b;
+        for (int32_t id : list)
+            for (int s = 24; s >= 0; s -= 8)
+                b.push_back(static_cast<uint8_t>(static_cast<uint32_t>(id) >> s));
+        return mp::CFDataCreate(b.data(), static_cast<int32_t>(b.size()));
+    };
+    ASSERT_EQ(mp::MIDIObjectSetDataProperty(source, text("connUniqueID"),
+                                            ids({greatEndpoint, 0, 999999, swellDevice})),
+              0);
+    ASSERT_EQ(mp::MIDIObjectSetDataProperty(destination, text("connUniqueID"), ids({swellDevice})), 0);
+
+    w->Event_Activate();
+    QComboBox* in = w->ComboMidiIn();
+    QComboBox* out = w->ComboMidiOut();
+    // The source's own row gives way to one row per found device.
+    ASSERT_GE(in->count(), inRow + 2);
+    EXPECT_EQ(in->itemText(inRow), QStringLiteral("#%1: Great").arg(inRow));
+    EXPECT_EQ(in->itemText(inRow + 1), QStringLiteral("#%1: Swell").arg(inRow + 1));
+    EXPECT_EQ(w->MidiInIndexes[static_cast<size_t>(inRow)], source);
+    EXPECT_EQ(w->MidiInIndexes[static_cast<size_t>(inRow + 1)], source);
+    EXPECT_EQ(out->itemText(outRow), QStringLiteral("%1: Swell").arg(outRow));
+    EXPECT_EQ(w->MidiOutIndexes[static_cast<size_t>(outRow)], destination);
+
+    // Data too short for one ID: no row at all.
+    const uint8_t three[3] = {0, 0, 1};
+    ASSERT_EQ(mp::MIDIObjectSetDataProperty(source, text("connUniqueID"), mp::CFDataCreate(three, 3)), 0);
+    const int before = in->count();
+    w->Event_Activate();
+    EXPECT_EQ(in->count(), before - 2);
+}
+
+TEST_F(OverJack, TheWindowHasItsDesign)
+{
+    EXPECT_EQ(w->width(), 326);
+    EXPECT_EQ(w->height(), 166);
+    EXPECT_EQ(w->ComboMidiIn()->geometry(), QRect(126, 47, 154, 18));
+    EXPECT_EQ(w->ComboMidiOut()->geometry(), QRect(126, 77, 154, 21));
+    EXPECT_EQ(w->CmdOk()->geometry(), QRect(79, 121, 73, 25));
+    EXPECT_EQ(w->CmdCancel()->geometry(), QRect(175, 121, 73, 25));
+    EXPECT_EQ(w->CmdOk()->text(), "OK");
+    EXPECT_EQ(w->lblMIDISetup()->text(), "Set up MIDI ports:");
+    EXPECT_FALSE(w->CmdOk()->isDefault());
+}

@@ -1,0 +1,190 @@
+#include "zul_chain_jack.h"
+
+#include <jack/midiport.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace zultest {
+
+namespace {
+
+constexpr std::size_t kRingBytes = 1 << 16;
+
+// Takes one length-prefixed event, when a whole one is there.
+bool takeEvent(jack_ringbuffer_t* rb, std::string& bytes)
+{
+    if (jack_ringbuffer_read_space(rb) < sizeof(std::uint32_t))
+        return false;
+    std::uint32_t length = 0;
+    jack_ringbuffer_peek(rb, reinterpret_cast<char*>(&length), sizeof(length));
+    if (jack_ringbuffer_read_space(rb) < sizeof(length) + length)
+        return false;
+    jack_ringbuffer_read_advance(rb, sizeof(length));
+    bytes.resize(length);
+    if (length > 0)
+        jack_ringbuffer_read(rb, bytes.data(), length);
+    return true;
+}
+
+}  // namespace
+
+bool jackServerRunning()
+{
+    jack_status_t status{};
+    jack_client_t* c = jack_client_open("zulprobe", JackNoStartServer, &status);
+    if (!c)
+        return false;
+    jack_client_close(c);
+    return true;
+}
+
+ZulChainJack::ZulChainJack(ZulChain& chain, const std::string& clientName) : chain_(chain)
+{
+    jack_status_t status{};
+    client_ = jack_client_open(clientName.c_str(), JackNoStartServer, &status);
+    if (!client_)
+        return;
+    clientName_ = jack_get_client_name(client_);
+    in_ = jack_port_register(client_, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+    out_ = jack_port_register(client_, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+    fromJack_ = jack_ringbuffer_create(kRingBytes);
+    toJack_ = jack_ringbuffer_create(kRingBytes);
+    if (!in_ || !out_ || !fromJack_ || !toJack_ ||
+        jack_set_process_callback(client_, &ZulChainJack::process, this) != 0 ||
+        jack_activate(client_) != 0) {
+        jack_client_close(client_);
+        client_ = nullptr;
+        return;
+    }
+    worker_ = std::thread([this] { work(); });
+}
+
+ZulChainJack::~ZulChainJack()
+{
+    running_.store(false);
+    if (worker_.joinable())
+        worker_.join();
+    if (client_) {
+        jack_deactivate(client_);
+        jack_client_close(client_);
+    }
+    if (fromJack_)
+        jack_ringbuffer_free(fromJack_);
+    if (toJack_)
+        jack_ringbuffer_free(toJack_);
+}
+
+int ZulChainJack::process(jack_nframes_t frames, void* arg)
+{
+    auto* self = static_cast<ZulChainJack*>(arg);
+    void* inBuffer = jack_port_get_buffer(self->in_, frames);
+    const std::uint32_t count = jack_midi_get_event_count(inBuffer);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        jack_midi_event_t event;
+        if (jack_midi_event_get(&event, inBuffer, i) != 0)
+            continue;
+        const auto length = static_cast<std::uint32_t>(event.size);
+        if (jack_ringbuffer_write_space(self->fromJack_) < sizeof(length) + length)
+            continue;
+        jack_ringbuffer_write(self->fromJack_, reinterpret_cast<const char*>(&length), sizeof(length));
+        jack_ringbuffer_write(self->fromJack_, reinterpret_cast<const char*>(event.buffer), length);
+    }
+
+    void* outBuffer = jack_port_get_buffer(self->out_, frames);
+    jack_midi_clear_buffer(outBuffer);
+    for (;;) {
+        if (jack_ringbuffer_read_space(self->toJack_) < sizeof(std::uint32_t))
+            break;
+        std::uint32_t length = 0;
+        jack_ringbuffer_peek(self->toJack_, reinterpret_cast<char*>(&length), sizeof(length));
+        if (jack_ringbuffer_read_space(self->toJack_) < sizeof(length) + length)
+            break;
+        // What does not fit into this cycle waits for the next.
+        jack_midi_data_t* data = jack_midi_event_reserve(outBuffer, 0, length);
+        if (!data)
+            break;
+        jack_ringbuffer_read_advance(self->toJack_, sizeof(length));
+        jack_ringbuffer_read(self->toJack_, reinterpret_cast<char*>(data), length);
+        self->sentOut_.fetch_add(1);
+    }
+    return 0;
+}
+
+void ZulChainJack::work()
+{
+    std::string bytes;
+    while (running_.load()) {
+        bool any = false;
+        while (takeEvent(fromJack_, bytes)) {
+            any = true;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                received_ += bytes;
+            }
+            arrived_.notify_all();
+            if (!answering_.load())
+                continue;
+            std::vector<std::string> answers;
+            {
+                std::lock_guard<std::mutex> lock(chainMutex_);
+                chain_.feed(bytes);
+                answers = chain_.takeMessages();
+            }
+            for (const std::string& a : answers)
+                queueOut(a);
+        }
+        if (!any)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+void ZulChainJack::queueOut(const std::string& bytes)
+{
+    if (bytes.empty())
+        return;
+    std::lock_guard<std::mutex> lock(toJackWriter_);
+    const auto length = static_cast<std::uint32_t>(bytes.size());
+    while (jack_ringbuffer_write_space(toJack_) < sizeof(length) + length)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    queuedOut_.fetch_add(1);
+    jack_ringbuffer_write(toJack_, reinterpret_cast<const char*>(&length), sizeof(length));
+    jack_ringbuffer_write(toJack_, bytes.data(), length);
+}
+
+std::string ZulChainJack::received() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return received_;
+}
+
+bool ZulChainJack::waitForReceived(std::size_t n, std::chrono::milliseconds timeout) const
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    return arrived_.wait_for(lock, timeout, [&] { return received_.size() >= n; });
+}
+
+void ZulChainJack::sendRaw(const std::string& bytes)
+{
+    queueOut(bytes);
+}
+
+bool ZulChainJack::waitForSent(std::chrono::milliseconds timeout) const
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (sentOut_.load() < queuedOut_.load()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+void ZulChainJack::withChain(const std::function<void(ZulChain&)>& f)
+{
+    std::lock_guard<std::mutex> lock(chainMutex_);
+    f(chain_);
+}
+
+}  // namespace zultest

@@ -22,7 +22,6 @@ TextWindow::TextWindow(const QString& name, const QString& title, int width, int
 {
     setObjectName(name);
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint);
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(title);
     controls::setBackground(this, kGrey);
     setFixedSize(width, height);
@@ -52,6 +51,14 @@ void TextWindow::CreateControls0(const QString& textName, const QRect& text, con
     connect(cmdClose_, &QPushButton::clicked, this, &TextWindow::cmdClose_Action);
 }
 
+void TextWindow::ShowModal()
+{
+    // A window becomes modal only as it shows, and a new one shows at once.
+    if (isVisible())
+        hide();
+    exec();
+}
+
 void TextWindow::cmdClose_Action()
 {
     cmdClose_Click_event();
@@ -75,6 +82,10 @@ void TextWindow::Form_Unload_event(std::int32_t)
 
 void TextWindow::Event_Activate()
 {
+    // Placed over the main window only when there is one: making the main
+    // window here would start its whole opening for a mere status line.
+    if (!frmMain::isCreated())
+        return;
     const QPoint at = windows::overMainWindow(width(), height());
     setGeometry(at.x(), at.y(), width(), height());
 }
@@ -97,4 +108,7 @@ void TextWindow::closeEvent(QCloseEvent* event)
 {
     Event_Close();
     event->accept();
+    // Ended here rather than through WA_DeleteOnClose, which would also end
+    // it after every modal display.
+    deleteLater();
 }

@@ -16,6 +16,9 @@ class TextWindow : public QDialog {
 public:
     BevelButton* cmdClose() const { return cmdClose_; }
 
+    // Shows the window modally; returns when it is hidden or closed.
+    void ShowModal();
+
     void cmdClose_Action();
     void Event_Close();
     virtual void Event_Activate();

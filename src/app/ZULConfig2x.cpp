@@ -93,7 +93,7 @@ void mnuMain::Untitled0()
     // handling runs when it exists.
     connect(quit, &QAction::triggered, [] {
         QApplication::closeAllWindows();
-        QCoreApplication::quit();
+        QCoreApplication::exit(0);
     });
     addItem(menu, quit, QStringLiteral("FileQuit"), QStringLiteral("&Quit"), QStringLiteral("Ctrl+Q"));
 }

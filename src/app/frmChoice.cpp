@@ -4,6 +4,7 @@
 #include "app/ZULConfig2x.h"
 #include "ui/main_window/frmMain.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QPainter>
 
@@ -141,6 +142,11 @@ void frmChoice::paintEvent(QPaintEvent* event)
         QPainter p(this);
         p.drawPixmap(0, 0, backdrop_);
     }
+}
+
+void frmChoice::closeEvent(QCloseEvent* event)
+{
+    event->accept();
 }
 
 void frmChoice::Event_Open()

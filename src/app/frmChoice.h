@@ -49,6 +49,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     // The start-up window is only ever hidden; Escape must not hide it.
     void reject() override {}
+    // Quitting may close it (a dialog would otherwise refuse through reject).
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     frmChoice();

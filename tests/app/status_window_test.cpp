@@ -1,0 +1,183 @@
+// The status window, including that asking about it or hiding it never makes it.
+
+#include "app/frmStatus.h"
+#include "ui/main_window/frmMain.h"
+#include "window_test_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <QScrollBar>
+#include <QTextBlock>
+#include <functional>
+
+using testhelp::flushDeletes;
+
+namespace {
+
+// Closes the window with its close box, as the user would.
+void closeBox()
+{
+    frmStatus::frmStatus_()->close();
+    flushDeletes();
+}
+
+}  // namespace
+
+TEST(StatusWindow, AskingOrHidingNeverCreatesIt)
+{
+    EXPECT_FALSE(frmStatus::isShown());
+    frmStatus::hideStatus();
+    EXPECT_TRUE(frmStatus::statusText().isEmpty());
+    EXPECT_FALSE(frmStatus::isCreated());
+}
+
+struct CreatingCase {
+    const char* what;
+    std::function<void()> use;
+};
+
+TEST(StatusWindow, SettingTitleOrTextOrShowingCreatesAndShowsIt)
+{
+    const CreatingCase cases[] = {
+        {"title", [] { frmStatus::setStatusTitle(QStringLiteral("Loading Program Data from ZUL")); }},
+        {"text", [] { frmStatus::setStatusText(QStringLiteral("Testing cabling set-up...")); }},
+        {"append", [] { frmStatus::appendStatusLine(QStringLiteral("Number of manuals detected = 2")); }},
+        {"show", [] { frmStatus::showStatus(); }},
+        {"accessor", [] { frmStatus::frmStatus_(); }},
+    };
+    for (const CreatingCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(frmStatus::isCreated());
+        c.use();
+        EXPECT_TRUE(frmStatus::isCreated());
+        EXPECT_TRUE(frmStatus::isShown());
+        closeBox();
+    }
+}
+
+TEST(StatusWindow, HasItsDesign)
+{
+    frmStatus* w = frmStatus::frmStatus_();
+    EXPECT_EQ(w->size(), QSize(395, 186));
+    EXPECT_EQ(w->minimumSize(), w->maximumSize());
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Status"));
+    EXPECT_EQ(w->windowType(), Qt::Tool);
+    EXPECT_TRUE(w->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(w->palette().color(QPalette::Window), QColor(0xE0, 0xE0, 0xE0));
+
+    QPlainTextEdit* text = w->txtStatus();
+    EXPECT_EQ(text->objectName(), QStringLiteral("txtStatus"));
+    EXPECT_EQ(text->geometry(), QRect(8, 10, 367, 119));
+    EXPECT_TRUE(text->toPlainText().isEmpty());
+    EXPECT_FALSE(text->isReadOnly());
+    EXPECT_EQ(text->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(text->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(text->palette().color(QPalette::Base), QColor(0xE0, 0xE0, 0xE0));
+
+    BevelButton* close = w->cmdClose();
+    EXPECT_EQ(close->objectName(), QStringLiteral("cmdClose"));
+    EXPECT_EQ(close->geometry(), QRect(135, 141, 113, 25));
+    EXPECT_EQ(close->text(), QStringLiteral("Close"));
+    EXPECT_FALSE(close->hasBackColor());
+    EXPECT_EQ(close->focusPolicy(), Qt::NoFocus);
+}
+
+TEST(StatusWindow, CloseButtonHidesAndShowBringsBackTitleAndText)
+{
+    frmStatus::setStatusTitle(QStringLiteral("Writing Program Data to ZUL"));
+    frmStatus::setStatusText(QStringLiteral("Testing cabling set-up..."));
+    frmStatus* w = frmStatus::frmStatus_();
+    w->cmdClose()->click();
+    EXPECT_FALSE(frmStatus::isShown());
+    EXPECT_TRUE(frmStatus::isCreated());
+    frmStatus::showStatus();
+    EXPECT_EQ(frmStatus::frmStatus_(), w);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Writing Program Data to ZUL"));
+    EXPECT_EQ(frmStatus::statusText(), QStringLiteral("Testing cabling set-up..."));
+}
+
+TEST(StatusWindow, HideHidesAnExistingWindow)
+{
+    frmStatus::showStatus();
+    frmStatus::hideStatus();
+    EXPECT_FALSE(frmStatus::isShown());
+    EXPECT_TRUE(frmStatus::isCreated());
+}
+
+TEST(StatusWindow, CloseBoxEndsTheWindowAndANewOneStartsEmpty)
+{
+    frmStatus::setStatusTitle(QStringLiteral("Loading Program Data from ZUL"));
+    frmStatus::setStatusText(QStringLiteral("old text"));
+    QPlainTextEdit* text = frmStatus::frmStatus_()->txtStatus();
+    frmStatus::frmStatus_()->close();
+    EXPECT_TRUE(text->toPlainText().isEmpty());   // emptied before the window ends
+    flushDeletes();
+    EXPECT_FALSE(frmStatus::isCreated());
+    EXPECT_FALSE(frmStatus::isShown());
+
+    frmStatus* fresh = frmStatus::frmStatus_();
+    EXPECT_TRUE(fresh->isVisible());
+    EXPECT_EQ(fresh->windowTitle(), QStringLiteral("Status"));
+    EXPECT_TRUE(fresh->txtStatus()->toPlainText().isEmpty());
+    frmStatus::appendStatusLine(QStringLiteral("Number of manuals detected = 1"));
+    EXPECT_EQ(frmStatus::statusText(), QStringLiteral("\nNumber of manuals detected = 1"));
+}
+
+TEST(StatusWindow, AppendAddsALineAfterALineBreak)
+{
+    frmStatus::setStatusText(QStringLiteral("Testing cabling set-up..."));
+    frmStatus::appendStatusLine(QStringLiteral("Number of manuals detected = 2"));
+    EXPECT_EQ(frmStatus::statusText(),
+              QStringLiteral("Testing cabling set-up...\nNumber of manuals detected = 2"));
+}
+
+TEST(StatusWindow, NewestLineIsInViewAfterEachAppend)
+{
+    frmStatus::setStatusText(QStringLiteral("line 0"));
+    QPlainTextEdit* text = frmStatus::frmStatus_()->txtStatus();
+    for (int i = 1; i <= 40; ++i) {
+        frmStatus::appendStatusLine(QStringLiteral("line %1").arg(i));
+        QScrollBar* bar = text->verticalScrollBar();
+        EXPECT_EQ(bar->value(), bar->maximum()) << i;
+    }
+    const QRect view = text->viewport()->rect();
+    const QTextBlock bottom = text->cursorForPosition(QPoint(4, view.bottom() - 4)).block();
+    EXPECT_EQ(bottom.text(), QStringLiteral("line 40"));
+    const QTextBlock top = text->cursorForPosition(QPoint(4, 2)).block();
+    EXPECT_GT(top.blockNumber(), 0);
+}
+
+TEST(StatusWindow, PlacedOverTheMainWindow)
+{
+    frmMain* main = frmMain::frmMain_();
+    for (QPoint at : {QPoint(100, 50), QPoint(0, 0), QPoint(333, 211)}) {
+        main->move(at);
+        frmStatus* w = frmStatus::frmStatus_();
+        // Dragged elsewhere, it returns on its next activation.
+        w->move(700, 700);
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(w, &activate);
+        EXPECT_EQ(w->geometry().topLeft(), QPoint(main->Left() + 230, main->Top() + 156));
+    }
+}
+
+TEST(StatusWindow, StatusWithoutAMainWindowDoesNotMakeOne)
+{
+    frmStatus::setStatusText(QStringLiteral("Testing cabling set-up..."));
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(frmStatus::frmStatus_(), &activate);
+    EXPECT_FALSE(frmMain::isCreated());
+}
+
+TEST(StatusWindow, PlacementDropsTheHalfPixel)
+{
+    frmMain* main = frmMain::frmMain_();
+    main->move(200, 200);
+    const int left = main->Left();
+    const int top = main->Top();
+    // 619 - 186 = 433: 216.5 made whole is 216, so 156 below the origin.
+    EXPECT_EQ(windows::overMainWindow(395, 186), QPoint(left + 230, top + 156));
+    // A window wider and higher by one: -0.5 made whole, left - 0.5 gives left - 1.
+    EXPECT_EQ(windows::overMainWindow(856, 620), QPoint(left - 1, top - 61));
+}

@@ -1,0 +1,138 @@
+// The version window: its three lines, design, placement and rebuilding.
+
+#include "app/frmVersion.h"
+#include "model/modMcuGlobals.h"
+#include "ui/main_window/frmMain.h"
+#include "window_test_helpers.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+keyboardInfo keyboard(int hi, int lo, int configId, int year, int month, int day)
+{
+    keyboardInfo k;
+    k.ProgramNumHi = static_cast<std::uint8_t>(hi);
+    k.ProgramNumLo = static_cast<std::uint8_t>(lo);
+    k.ConfigId = static_cast<std::uint8_t>(configId);
+    k.Year = static_cast<std::uint8_t>(year);
+    k.Month = static_cast<std::uint8_t>(month);
+    k.Day = static_cast<std::uint8_t>(day);
+    return k;
+}
+
+void activate(QWidget* w)
+{
+    QEvent event(QEvent::WindowActivate);
+    QApplication::sendEvent(w, &event);
+}
+
+struct VersionCase {
+    keyboardInfo k;
+    const char* text;
+};
+
+}  // namespace
+
+TEST(VersionWindow, ThreeLinesFromTheKeyboardsFields)
+{
+    const VersionCase cases[] = {
+        {keyboard(3, 12, 10, 19, 7, 3), "Version:    3.12\nConfigId: 0x0A\nDate:    2019/07/03\n"},
+        {keyboard(0, 0, 0, 0, 0, 0), "Version:    0.0\nConfigId: 0x00\nDate:    2000/00/00\n"},
+        {keyboard(1, 5, 255, 123, 12, 31), "Version:    1.5\nConfigId: 0xFF\nDate:    2023/12/31\n"},
+        {keyboard(255, 100, 16, 9, 10, 255), "Version:    255.100\nConfigId: 0x10\nDate:    2009/10/55\n"},
+    };
+    for (const VersionCase& c : cases)
+        EXPECT_EQ(frmVersion::versionText(c.k), QString::fromLatin1(c.text));
+}
+
+TEST(VersionWindow, HasItsDesign)
+{
+    frmVersion* w = frmVersion::frmVersion_();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->size(), QSize(259, 186));
+    EXPECT_EQ(w->minimumSize(), w->maximumSize());
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Version"));
+    EXPECT_EQ(w->windowType(), Qt::Tool);
+    EXPECT_EQ(w->palette().color(QPalette::Window), QColor(0xE0, 0xE0, 0xE0));
+    EXPECT_EQ(w->txtVersion()->objectName(), QStringLiteral("txtVersion"));
+    EXPECT_EQ(w->txtVersion()->geometry(), QRect(12, 10, 236, 119));
+    EXPECT_FALSE(w->txtVersion()->isReadOnly());
+    EXPECT_EQ(w->cmdClose()->geometry(), QRect(73, 141, 113, 25));
+    EXPECT_EQ(w->cmdClose()->text(), QStringLiteral("Close"));
+}
+
+TEST(VersionWindow, ActivationRebuildsTheTextForTheKeyboardBeingEdited)
+{
+    frmMain::frmMain_();
+    modMcuGlobals::keyboardArray[0] = keyboard(3, 12, 10, 19, 7, 3);
+    modMcuGlobals::keyboardArray[2] = keyboard(4, 1, 2, 21, 1, 9);
+    modMcuGlobals::currentDivision = 0;
+    frmVersion* w = frmVersion::frmVersion_();
+    EXPECT_EQ(w->txtVersion()->toPlainText(), frmVersion::versionText(modMcuGlobals::keyboardArray[0]));
+    w->txtVersion()->setPlainText(QStringLiteral("typed by the user"));
+    modMcuGlobals::currentDivision = 2;
+    activate(w);
+    EXPECT_EQ(w->txtVersion()->toPlainText(), QStringLiteral("Version:    4.1\nConfigId: 0x02\nDate:    2021/01/09\n"));
+}
+
+TEST(VersionWindow, KeyboardOutsideTheRecordsShowsNoText)
+{
+    frmMain::frmMain_();
+    for (int division : {-1, 6, 100}) {
+        modMcuGlobals::currentDivision = division;
+        frmVersion* w = frmVersion::frmVersion_();
+        activate(w);
+        EXPECT_TRUE(w->txtVersion()->toPlainText().isEmpty()) << division;
+    }
+}
+
+TEST(VersionWindow, PlacedOverTheMainWindow)
+{
+    frmMain* main = frmMain::frmMain_();
+    main->move(100, 50);
+    frmVersion* w = frmVersion::frmVersion_();
+    w->move(600, 600);
+    activate(w);
+    EXPECT_EQ(w->geometry().topLeft(), QPoint(main->Left() + 298, main->Top() + 156));
+}
+
+TEST(VersionWindow, CloseHidesAndCloseBoxEndsIt)
+{
+    frmVersion* w = frmVersion::frmVersion_();
+    w->cmdClose()->click();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(frmVersion::isCreated());
+    w->close();
+    testhelp::flushDeletes();
+    EXPECT_FALSE(frmVersion::isCreated());
+    EXPECT_TRUE(frmVersion::frmVersion_()->isVisible());
+}
+
+TEST(VersionWindow, ModalDisplayEndsWithCloseAndTheWindowWaitsForTheNext)
+{
+    frmVersion* w = frmVersion::frmVersion_();
+    bool modal = false;
+    QTimer::singleShot(0, w, [w, &modal] {
+        modal = QApplication::activeModalWidget() == w;
+        w->cmdClose()->click();
+    });
+    QTimer::singleShot(10000, w, [w] { w->done(7); });
+    w->ShowModal();
+    testhelp::flushDeletes();
+    ASSERT_TRUE(frmVersion::isCreated());
+    EXPECT_EQ(frmVersion::frmVersion_(), w);
+    EXPECT_TRUE(modal);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_NE(w->result(), 7);
+}
+
+TEST(VersionWindow, ModalDisplayEndsWithTheCloseBox)
+{
+    frmVersion* w = frmVersion::frmVersion_();
+    QTimer::singleShot(0, w, [w] { w->close(); });
+    QTimer::singleShot(10000, w, [w] { w->done(7); });
+    w->ShowModal();
+    testhelp::flushDeletes();
+    EXPECT_FALSE(frmVersion::isCreated());
+}

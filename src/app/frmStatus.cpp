@@ -44,16 +44,20 @@ void frmStatus::setStatusTitle(const QString& title)
 
 void frmStatus::setStatusText(const QString& text)
 {
-    frmStatus_()->text_->setPlainText(text);
+    QPlainTextEdit* txt = frmStatus_()->text_;
+    const QString old = txt->toPlainText();
+    txt->setPlainText(text);
+    // An append (the old text and more) brings the newest text into view:
+    // the area has no scroll bars of its own.
+    if (!old.isEmpty() && text.startsWith(old)) {
+        QScrollBar* bar = txt->verticalScrollBar();
+        bar->setValue(bar->maximum());
+    }
 }
 
 void frmStatus::appendStatusLine(const QString& line)
 {
-    QPlainTextEdit* txt = frmStatus_()->text_;
-    txt->setPlainText(txt->toPlainText() + QLatin1Char('\n') + line);
-    // The area has no scroll bars, so the newest line is brought into view here.
-    QScrollBar* bar = txt->verticalScrollBar();
-    bar->setValue(bar->maximum());
+    setStatusText(frmStatus_()->text_->toPlainText() + QLatin1Char('\n') + line);
 }
 
 frmStatus::frmStatus() : TextWindow(QStringLiteral("frmStatus"), QStringLiteral("Status"), 395, 186)

@@ -23,6 +23,8 @@ public:
     // These create the window when none exists.
     static void showStatus();
     static void setStatusTitle(const QString& title);
+    // Replaces the text; when the new text is the old one with more after
+    // it, the end is scrolled into view.
     static void setStatusText(const QString& text);
     // Old text, a line end and the line; then the newest line is scrolled into view.
     static void appendStatusLine(const QString& line);

@@ -148,6 +148,28 @@ TEST(StatusWindow, NewestLineIsInViewAfterEachAppend)
     EXPECT_GT(top.blockNumber(), 0);
 }
 
+TEST(StatusWindow, AppendingToTheLastLineAlsoKeepsTheEndInView)
+{
+    frmStatus::setStatusText(QStringLiteral("line 0"));
+    for (int i = 1; i <= 40; ++i)
+        frmStatus::appendStatusLine(QStringLiteral("line %1").arg(i));
+    QPlainTextEdit* text = frmStatus::frmStatus_()->txtStatus();
+    text->verticalScrollBar()->setValue(0);
+    frmStatus::setStatusText(frmStatus::statusText() + QStringLiteral(" ok"));
+    QScrollBar* bar = text->verticalScrollBar();
+    EXPECT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum());
+}
+
+TEST(StatusWindow, ReplacingTheTextShowsItFromTheTop)
+{
+    frmStatus::setStatusText(QStringLiteral("line 0"));
+    for (int i = 1; i <= 40; ++i)
+        frmStatus::appendStatusLine(QStringLiteral("line %1").arg(i));
+    frmStatus::setStatusText(QStringLiteral("Testing cabling set-up...\n") + QStringLiteral("x\n").repeated(40));
+    EXPECT_EQ(frmStatus::frmStatus_()->txtStatus()->verticalScrollBar()->value(), 0);
+}
+
 TEST(StatusWindow, PlacedOverTheMainWindow)
 {
     frmMain* main = frmMain::frmMain_();

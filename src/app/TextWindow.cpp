@@ -108,6 +108,7 @@ void TextWindow::closeEvent(QCloseEvent* event)
 {
     Event_Close();
     event->accept();
+    ended_ = true;
     // Ended here rather than through WA_DeleteOnClose, which would also end
     // it after every modal display.
     deleteLater();

@@ -28,6 +28,10 @@ public:
     // Escape does not hide it; only "Close" and the close box do.
     void reject() override {}
 
+    // Closed with its close box: it is on its way out, and the next use of
+    // the accessor makes a fresh window.
+    bool ended() const { return ended_; }
+
 protected:
     TextWindow(const QString& name, const QString& title, int width, int height);
     void CreateControls0(const QString& textName, const QRect& text, const QRect& close);
@@ -40,6 +44,7 @@ protected:
 
 private:
     BevelButton* cmdClose_ = nullptr;
+    bool ended_ = false;
 };
 
 namespace windows {

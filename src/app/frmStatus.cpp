@@ -4,7 +4,7 @@
 
 frmStatus* frmStatus::frmStatus_()
 {
-    if (!instance_) {
+    if (!isCreated()) {
         auto* w = new frmStatus();
         w->show();
     }
@@ -13,23 +13,23 @@ frmStatus* frmStatus::frmStatus_()
 
 bool frmStatus::isCreated()
 {
-    return !instance_.isNull();
+    return instance_ && !instance_->ended();
 }
 
 bool frmStatus::isShown()
 {
-    return instance_ && instance_->isVisible();
+    return isCreated() && instance_->isVisible();
 }
 
 void frmStatus::hideStatus()
 {
-    if (instance_)
+    if (isCreated())
         instance_->hide();
 }
 
 QString frmStatus::statusText()
 {
-    return instance_ ? instance_->text_->toPlainText() : QString();
+    return isCreated() ? instance_->text_->toPlainText() : QString();
 }
 
 void frmStatus::showStatus()

@@ -25,7 +25,7 @@ QString frmVersion::versionText(const keyboardInfo& k)
 
 frmVersion* frmVersion::frmVersion_()
 {
-    if (!instance_) {
+    if (!isCreated()) {
         auto* w = new frmVersion();
         w->show();
     }
@@ -34,7 +34,7 @@ frmVersion* frmVersion::frmVersion_()
 
 bool frmVersion::isCreated()
 {
-    return !instance_.isNull();
+    return instance_ && !instance_->ended();
 }
 
 frmVersion::frmVersion() : TextWindow(QStringLiteral("frmVersion"), QStringLiteral("Version"), 259, 186)

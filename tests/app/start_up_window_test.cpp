@@ -62,6 +62,17 @@ void expectControls(frmChoice* w, bool choosing)
 
 }  // namespace
 
+TEST(StartUpWindow, IsTheOnlyWindowAtTheEndOfStartUp)
+{
+    frmChoice* w = startUp();
+    QList<QWidget*> shown;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible())
+            shown.append(top);
+    EXPECT_EQ(shown, QList<QWidget*>({w}));
+    EXPECT_FALSE(frmMain::isCreated());
+}
+
 TEST(StartUpWindow, HasItsDesignSizeAndFrame)
 {
     frmChoice* w = startUp();

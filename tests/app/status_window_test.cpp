@@ -124,6 +124,20 @@ TEST(StatusWindow, CloseBoxEndsTheWindowAndANewOneStartsEmpty)
     EXPECT_EQ(frmStatus::statusText(), QStringLiteral("\nNumber of manuals detected = 1"));
 }
 
+TEST(StatusWindow, UseRightAfterTheCloseBoxGoesToAFreshWindow)
+{
+    frmStatus* old = frmStatus::frmStatus_();
+    frmStatus::setStatusText(QStringLiteral("old text"));
+    old->close();
+    // Before the closed window has been ended by the event loop.
+    EXPECT_FALSE(frmStatus::isCreated());
+    frmStatus::setStatusText(QStringLiteral("Testing cabling set-up..."));
+    EXPECT_NE(frmStatus::frmStatus_(), old);
+    flushDeletes();
+    EXPECT_EQ(frmStatus::statusText(), QStringLiteral("Testing cabling set-up..."));
+    EXPECT_TRUE(frmStatus::isShown());
+}
+
 TEST(StatusWindow, AppendAddsALineAfterALineBreak)
 {
     frmStatus::setStatusText(QStringLiteral("Testing cabling set-up..."));

@@ -2,6 +2,7 @@
 
 #include "app/frmChoice.h"
 #include "app/frmStatus.h"
+#include "midi/frmMIDISetup.h"
 #include "model/modMcuGlobals.h"
 #include "protocol/modSysex.h"
 
@@ -47,8 +48,10 @@ bool equalsIgnoringCase(const std::string& a, const std::string& b) {
 }  // namespace
 
 void checkMidiSetup(const std::string& /*parentName*/, bool force) {
-    // Without force the set-up window would be shown; no caller asks for that.
-    if (!force && !validMidiSetup()) return;
+    if (!force && !validMidiSetup()) {
+        frmMIDISetup::frmMIDISetup_()->ShowModal();
+        return;
+    }
     if (!equalsIgnoringCase(midiSetupParent, "frmMain")) return;
     if (organOperation == LoadFromDevice) {
         modSysex::sendMcuProgramRequest(currentKeyboard, memoryValue - 1);

@@ -50,8 +50,9 @@ void applyPistonButtonRule(int32_t k, int32_t p) {
     // Without a main window there is no button to set (and none is made here:
     // making it would run its open handler).
     if (k < 0 || k > 4 || p < 0 || p > 23 || !frmMain::isCreated()) return;
-    const pistonInfo& r = g::pistonArray2[static_cast<size_t>(k)][static_cast<size_t>(p)];
     const bool layout24 = g::keyboardArray[static_cast<size_t>(k)].MCU_EE_IDENT == 20;
+    if (!layout24 && p > 19) return;  // would name a button of the next row
+    const pistonInfo& r = g::pistonArray2[static_cast<size_t>(k)][static_cast<size_t>(p)];
     frmMain* w = frmMain::frmMain_();
     BevelButton* button = layout24 ? w->cmdPiston(k * 24 + p) : w->cmdPiston20(k * 20 + p);
     if (button) button->setHasBackColor(r.functionGroup() != 0);

@@ -527,6 +527,17 @@ INSTANTIATE_TEST_SUITE_P(
                 "SCPOP function #-36 MIDI Channel 16"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(ProgramBlock, ButtonRuleOutsideTheStripTouchesNoButton) {
+    frmMain* w = frmMain::frmMain_();
+    g::keyboardArray[0].MCU_EE_IDENT = 19;
+    g::pistonArray2[0][21] = piston(7, 1, 1, 1);
+    modSysex::applyPistonButtonRule(0, 21);  // 21 of a 20-button strip
+    modSysex::applyPistonButtonRule(5, 0);
+    modSysex::applyPistonButtonRule(-1, 0);
+    for (int i = 0; i < 100; ++i) EXPECT_FALSE(w->cmdPiston20(i)->hasBackColor()) << i;
+    for (int i = 0; i < 120; ++i) EXPECT_FALSE(w->cmdPiston(i)->hasBackColor()) << i;
+}
+
 TEST_F(ProgramBlock, ReaderSetsEveryButtonOfTheStrip) {
     read(2, block24());
     frmMain* w = frmMain::frmMain_();

@@ -46,7 +46,7 @@ status=0
 echo "== Tests"
 ctest --test-dir "$root/build" -j "$jobs" --output-on-failure || status=1
 echo "== Tests with sanitizers"
-ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1" \
+ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:intercept_tls_get_addr=0" \
 LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
     ctest --test-dir "$root/build-asan" -j "$jobs" --output-on-failure || status=1

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 
 using namespace zultest;
@@ -517,6 +518,30 @@ TEST_F(ProgramRead, WholeReadOfThreeUnitsWithTheChainsAnswers) {
     }
     EXPECT_EQ(g::keyboardArray[2].MCU_EE_IDENT, 19);
     EXPECT_EQ(status().count("... ok"), 3);
+}
+
+TEST_F(ProgramRead, WholeReadSurvivesEchoesAndStrayBytes) {
+    ZulChain chain(2);
+    loadChain(chain);
+    chain.echo = true;
+    chain.strayBytes = bytes("FE 00");
+    g::organOperation = g::LoadFromDevice;
+    modSysex::sendMcuReboot(127);
+    modSysex::sendStartTagging(false);
+    std::vector<QString> lines = pump(chain);
+    while (g::state == g::IdentifyKeyboard) {
+        modSysex::sendGlobalIDRequest(g::currentKeyboard);
+        for (const QString& l : pump(chain)) lines.push_back(l);
+        ASSERT_EQ(g::state, g::ReadIdentified);
+        g::raiseQuestionBox();
+        for (const QString& l : pump(chain)) lines.push_back(l);
+    }
+    EXPECT_EQ(g::state, g::Finished);
+    EXPECT_EQ(g::numKeyboards, 2);
+    EXPECT_EQ(g::transposeArray[16 + 10], 6 + 20);
+    EXPECT_TRUE(lines.end() != std::find(lines.begin(), lines.end(), "PC: PROGRAM_REQUEST"));
+    EXPECT_TRUE(lines.end() != std::find(lines.begin(), lines.end(), "Unknown message type: fe "));
+    EXPECT_TRUE(lines.end() != std::find(lines.begin(), lines.end(), "PC: Global ID request, device=2"));
 }
 
 TEST_F(ProgramRead, WholeWriteOfTwoUnitsLandsInTheChain) {

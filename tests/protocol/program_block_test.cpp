@@ -471,6 +471,25 @@ TEST(AhlbornCodes, EveryCodeOfTheTableAndNoOther) {
     }
 }
 
+TEST_F(ProgramBlock, EveryAhlbornCodeComesBackAsRead) {
+    for (int code : {0x04, 0x05, 0x10, 0x17, 0x18, 0x19, 0x57, 0x58, 0x59, 0xA0, 0x5A, 0x5B, 0x5C,
+                     0x5E, 0x5F}) {
+        std::string b = keyboardPart(20);
+        b[208] = 0x0A;  // channel 11
+        b[209] = static_cast<char>(code);
+        read(1, b);
+        EXPECT_EQ(compose(1).substr(208, 2), b.substr(208, 2)) << code;
+    }
+    for (int code = 0x81; code <= 0x9E; ++code) {
+        std::string b = keyboardPart(19);
+        b[210] = 0x03;
+        b[211] = static_cast<char>(code);
+        read(1, b);
+        expectPiston(0, 0, {4, code - 0x81, 4, code - 0x81});
+        EXPECT_EQ(compose(1).substr(210, 2), b.substr(210, 2)) << code;
+    }
+}
+
 TEST_F(ProgramBlock, DiagnosticLines) {
     debugLines.clear();
     const auto old = qInstallMessageHandler(collectDebug);

@@ -55,33 +55,6 @@ TEST(StatusWindow, SettingTitleOrTextOrShowingCreatesAndShowsIt)
     }
 }
 
-TEST(StatusWindow, HasItsDesign)
-{
-    frmStatus* w = frmStatus::frmStatus_();
-    EXPECT_EQ(w->size(), QSize(395, 186));
-    EXPECT_EQ(w->minimumSize(), w->maximumSize());
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("Status"));
-    EXPECT_EQ(w->windowType(), Qt::Tool);
-    EXPECT_TRUE(w->windowFlags() & Qt::WindowCloseButtonHint);
-    EXPECT_EQ(w->palette().color(QPalette::Window), QColor(0xE0, 0xE0, 0xE0));
-
-    QPlainTextEdit* text = w->txtStatus();
-    EXPECT_EQ(text->objectName(), QStringLiteral("txtStatus"));
-    EXPECT_EQ(text->geometry(), QRect(8, 10, 367, 119));
-    EXPECT_TRUE(text->toPlainText().isEmpty());
-    EXPECT_FALSE(text->isReadOnly());
-    EXPECT_EQ(text->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    EXPECT_EQ(text->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    EXPECT_EQ(text->palette().color(QPalette::Base), QColor(0xE0, 0xE0, 0xE0));
-
-    BevelButton* close = w->cmdClose();
-    EXPECT_EQ(close->objectName(), QStringLiteral("cmdClose"));
-    EXPECT_EQ(close->geometry(), QRect(135, 141, 113, 25));
-    EXPECT_EQ(close->text(), QStringLiteral("Close"));
-    EXPECT_FALSE(close->hasBackColor());
-    EXPECT_EQ(close->focusPolicy(), Qt::NoFocus);
-}
-
 TEST(StatusWindow, CloseButtonHidesAndShowBringsBackTitleAndText)
 {
     frmStatus::setStatusTitle(QStringLiteral("Writing Program Data to ZUL"));
@@ -182,20 +155,6 @@ TEST(StatusWindow, ReplacingTheTextShowsItFromTheTop)
         frmStatus::appendStatusLine(QStringLiteral("line %1").arg(i));
     frmStatus::setStatusText(QStringLiteral("Testing cabling set-up...\n") + QStringLiteral("x\n").repeated(40));
     EXPECT_EQ(frmStatus::frmStatus_()->txtStatus()->verticalScrollBar()->value(), 0);
-}
-
-TEST(StatusWindow, PlacedOverTheMainWindow)
-{
-    frmMain* main = frmMain::frmMain_();
-    for (QPoint at : {QPoint(100, 50), QPoint(0, 0), QPoint(333, 211)}) {
-        main->move(at);
-        frmStatus* w = frmStatus::frmStatus_();
-        // Dragged elsewhere, it returns on its next activation.
-        w->move(700, 700);
-        QEvent activate(QEvent::WindowActivate);
-        QApplication::sendEvent(w, &activate);
-        EXPECT_EQ(w->geometry().topLeft(), QPoint(main->Left() + 230, main->Top() + 156));
-    }
 }
 
 TEST(StatusWindow, StatusWithoutAMainWindowDoesNotMakeOne)

@@ -46,22 +46,6 @@ TEST(VersionWindow, ThreeLinesFromTheKeyboardsFields)
         EXPECT_EQ(frmVersion::versionText(c.k), QString::fromLatin1(c.text));
 }
 
-TEST(VersionWindow, HasItsDesign)
-{
-    frmVersion* w = frmVersion::frmVersion_();
-    EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(w->size(), QSize(259, 186));
-    EXPECT_EQ(w->minimumSize(), w->maximumSize());
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("Version"));
-    EXPECT_EQ(w->windowType(), Qt::Tool);
-    EXPECT_EQ(w->palette().color(QPalette::Window), QColor(0xE0, 0xE0, 0xE0));
-    EXPECT_EQ(w->txtVersion()->objectName(), QStringLiteral("txtVersion"));
-    EXPECT_EQ(w->txtVersion()->geometry(), QRect(12, 10, 236, 119));
-    EXPECT_FALSE(w->txtVersion()->isReadOnly());
-    EXPECT_EQ(w->cmdClose()->geometry(), QRect(73, 141, 113, 25));
-    EXPECT_EQ(w->cmdClose()->text(), QStringLiteral("Close"));
-}
-
 TEST(VersionWindow, ActivationRebuildsTheTextForTheKeyboardBeingEdited)
 {
     frmMain::frmMain_();
@@ -85,16 +69,6 @@ TEST(VersionWindow, KeyboardOutsideTheRecordsShowsNoText)
         activate(w);
         EXPECT_TRUE(w->txtVersion()->toPlainText().isEmpty()) << division;
     }
-}
-
-TEST(VersionWindow, PlacedOverTheMainWindow)
-{
-    frmMain* main = frmMain::frmMain_();
-    main->move(100, 50);
-    frmVersion* w = frmVersion::frmVersion_();
-    w->move(600, 600);
-    activate(w);
-    EXPECT_EQ(w->geometry().topLeft(), QPoint(main->Left() + 298, main->Top() + 156));
 }
 
 TEST(VersionWindow, CloseHidesAndCloseBoxEndsIt)

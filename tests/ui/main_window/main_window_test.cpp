@@ -1,5 +1,6 @@
 // The main window's frame, fixed controls, menus and toolbar.
 
+#include "app/Pictures.h"
 #include "app/ZULConfig2x.h"
 #include "ui/main_window/frmMain.h"
 
@@ -9,6 +10,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QToolBar>
+
+// What a key press goes through before it reaches a widget: the shortcut map.
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
+                                               const QString& text, bool autorep, ushort count);
 
 namespace {
 
@@ -197,6 +202,29 @@ TEST(MainWindowMenus, ItemsHaveTheirCaptionsShortcutsAndOrder)
         EXPECT_EQ(bar->menuNamed(it.key())->actions().size(), it.value()) << qPrintable(it.key());
 }
 
+TEST(MainWindowMenus, ShortcutsRunTheirItemsAndKeepTheWindowOpen)
+{
+    frmMain* w = mainWindow();
+    QApplication::setActiveWindow(w);
+    ASSERT_EQ(QApplication::activeWindow(), w);
+    mnuMain* bar = mnuMain::mnuMain_();
+    for (const MenuItem& m : kMenuItems) {
+        // Quitting is the platform's own and ends the run.
+        if (!*m.shortcut || QLatin1String(m.name) == QLatin1String("FileQuit"))
+            continue;
+        SCOPED_TRACE(m.name);
+        int ran = 0;
+        QAction* item = bar->itemNamed(QString::fromLatin1(m.name));
+        const auto connection = QObject::connect(item, &QAction::triggered, [&] { ++ran; });
+        const QKeyCombination key = QKeySequence(QString::fromLatin1(m.shortcut))[0];
+        EXPECT_TRUE(qt_sendShortcutOverrideEvent(w, 0, key.key(), key.keyboardModifiers(), QString(), false, 1));
+        QObject::disconnect(connection);
+        EXPECT_EQ(ran, 1);
+        // "Ctrl+W" writes to the controller; it does not close the window.
+        EXPECT_TRUE(w->isVisible());
+    }
+}
+
 TEST(MainWindowMenus, AccessorsFindTheirItems)
 {
     frmMain* w = mainWindow();
@@ -244,13 +272,17 @@ struct ToolItem {
     const char* name;
     bool separator;
     const char* caption;
+    QPixmap (*icon)();   // nullptr: none
 };
 
 const ToolItem kToolItems[] = {
-    {"tbrLoadFIle", false, "Open File"},     {"tbrSaveFile", false, "Save File"},
-    {"ToolItem1", true, "Untitled"},         {"tbrLoadOrgan", false, "Load from ZUL"},
-    {"tbrWriteOrgan", false, "Write to ZUL"}, {"ToolItem2", true, "Untitled"},
-    {"tbrMidiSetup", false, "MIDI Setup"},
+    {"tbrLoadFIle", false, "Open File", documentopen},
+    {"tbrSaveFile", false, "Save File", mediafloppy},
+    {"ToolItem1", true, "Untitled", nullptr},
+    {"tbrLoadOrgan", false, "Load from ZUL", systemsearch},
+    {"tbrWriteOrgan", false, "Write to ZUL", viewrefresh},
+    {"ToolItem2", true, "Untitled", nullptr},
+    {"tbrMidiSetup", false, "MIDI Setup", preferencessystem},
 };
 
 TEST(MainWindowToolbar, SevenItemsInOrderWithCaptionsAndIcons)
@@ -267,7 +299,14 @@ TEST(MainWindowToolbar, SevenItemsInOrderWithCaptionsAndIcons)
         EXPECT_EQ(items[i]->text(), QString::fromLatin1(t.caption));
         EXPECT_TRUE(items[i]->isEnabled());
         // The pictures lie beside the test program, as beside the editor.
-        EXPECT_EQ(items[i]->icon().isNull(), t.separator);
+        if (!t.icon) {
+            EXPECT_TRUE(items[i]->icon().isNull());
+            continue;
+        }
+        const QPixmap picture = t.icon();
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_EQ(items[i]->icon().pixmap(picture.size()).toImage().convertToFormat(QImage::Format_ARGB32),
+                  picture.toImage().convertToFormat(QImage::Format_ARGB32));
     }
     EXPECT_EQ(bar->tbrLoadFIle, items[0]);
     EXPECT_EQ(bar->tbrSaveFile, items[1]);

@@ -55,6 +55,28 @@ TEST_P(MonitorLine, DescribesTheMessageAndChangesNothing) {
     EXPECT_TRUE(takeRows().empty());
 }
 
+// Received in a waiting state, a message that is not the awaited answer (an
+// echo of the editor's own, a stray one) moves nothing.
+TEST_P(MonitorLine, OtherMessagesActOnNothingInAWaitingState) {
+    const std::string line = GetParam().line;
+    if (line.rfind("PC: ZUL TAG", 0) == 0 || line.rfind("MCU: ", 0) == 0) return;  // answers act
+    for (int st : {g::TagSent, g::IdentityRequested, g::ProgramRequested, g::ProgramPartial}) {
+        g::state = st;
+        g::organOperation = g::LoadFromDevice;
+        g::numKeyboards = 2;
+        g::currentKeyboard = 1;
+        g::partialProgramMessage = "ab";
+        frmStatus::setStatusText("s");
+        EXPECT_EQ(modSysex::ProcessMessage(bytes(GetParam().message), true).toStdString(), line);
+        EXPECT_EQ(g::state, st);
+        EXPECT_EQ(g::numKeyboards, 2);
+        EXPECT_EQ(g::currentKeyboard, 1);
+        EXPECT_EQ(g::partialProgramMessage, "ab");
+        EXPECT_EQ(status(), "s");
+    }
+    EXPECT_TRUE(takeRows().empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Messages, MonitorLine,
     ::testing::Values(
@@ -494,6 +516,10 @@ TEST_F(ProgramRead, WholeReadOfThreeUnitsWithTheChainsAnswers) {
     ZulChain chain(3);
     loadChain(chain);
     chain.units[2].block[0] = 19;  // the third keyboard has 20 pistons
+    // Bytes the editor does not read may hold anything.
+    chain.unit(2).responseBytes9to11 = {0x40, 0x01, 0x7F};
+    chain.unit(3).idBytes9to12 = {0x7F, 0x10, 0x02, 0x01};
+    chain.unit(3).idByte22 = 0x55;
     g::organOperation = g::LoadFromDevice;
     modSysex::sendMcuReboot(127);
     modSysex::sendStartTagging(false);

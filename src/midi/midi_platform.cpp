@@ -76,6 +76,9 @@ struct InputConnection {
     int32_t portRefCon = 0;
     int32_t connRefCon = 0;
     MIDIPacketList list;
+    // Publishes the fields above to RtMidi's thread, which RtMidi itself
+    // hands the callback to without any ordering.
+    std::atomic<bool> ready{false};
 };
 
 struct Object {
@@ -257,6 +260,8 @@ MIDITimeStamp now()
 void inputCallback(double, std::vector<unsigned char>* message, void* user)
 {
     auto* c = static_cast<InputConnection*>(user);
+    if (!c->ready.load(std::memory_order_acquire))
+        return;
     if (!message || message->empty() || !c->readProc)
         return;
     c->list.clear();
@@ -581,6 +586,7 @@ OSStatus MIDIPortConnectSource(MIDIPortRef port, MIDIEndpointRef source, int32_t
     conn->readProc = po->readProc;
     conn->portRefCon = po->refCon;
     conn->connRefCon = connRefCon;
+    conn->ready.store(true, std::memory_order_release);
     try {
         conn->in->setErrorCallback(recordError, &error);
         // System-exclusive, timing and active sensing bytes all pass.

@@ -1,0 +1,84 @@
+// Without a JACK server (and without /dev/snd) nothing fails: the set-up
+// window simply lists no devices, and no server is started for us.
+
+#include "midi_test_util.h"
+
+#include "app/transfer_control.h"
+#include "model/modMcuGlobals.h"
+#include "ui/main_window/frmMain.h"
+
+#include <jack/jack.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace CoreMIDImodule_3_21;
+namespace g = modMcuGlobals;
+
+namespace {
+
+const char* kNoServer = "zul-test-no-such-server";
+
+bool serverAnswers(const char* name)
+{
+    jack_status_t status{};
+    jack_client_t* c =
+        jack_client_open("zulprobe", static_cast<jack_options_t>(JackNoStartServer | JackServerName),
+                         &status, name);
+    if (!c)
+        return false;
+    jack_client_close(c);
+    return true;
+}
+
+}  // namespace
+
+TEST(NoServer, TheSetUpWindowListsNoDevicesAndOkDoesNothing)
+{
+    // Every JACK client of this process now looks for a server that is not there.
+    setenv("JACK_DEFAULT_SERVER", kNoServer, 1);
+    frmMain::frmMain_();
+    g::resetGlobals();
+    g::MIDIinDeviceName = "1";
+    g::MIDIoutDeviceName = "1";
+
+    EXPECT_EQ(CM_MIDIGetNumberOfSources(), 0);
+    EXPECT_EQ(CM_MIDIGetNumberOfDestinations(), 0);
+    EXPECT_EQ(CM_MIDIGetSource(0), 0);
+    EXPECT_EQ(CM_MIDIRestart(), 0);
+
+    frmMIDISetup* w = frmMIDISetup::frmMIDISetup_();
+    w->show();
+    w->Event_Activate();
+    EXPECT_EQ(w->ComboMidiIn()->count(), 1);
+    EXPECT_EQ(w->ComboMidiOut()->count(), 1);
+    EXPECT_EQ(w->ComboMidiIn()->itemText(0), "[Choose a MIDI in device]");
+    EXPECT_EQ(g::MIDIinDevice, 0);
+
+    w->CmdOk()->click();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->midiActive);
+    w->CmdCancel()->click();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(g::MidiSetupCancelled);
+
+    // Asking never started a server.
+    EXPECT_FALSE(serverAnswers(kNoServer));
+}
+
+TEST(NoServer, TheWindowIsPlacedOverTheMainWindow)
+{
+    setenv("JACK_DEFAULT_SERVER", kNoServer, 1);
+    frmMain* main = frmMain::frmMain_();
+    main->move(100, 50);
+    frmMIDISetup* w = frmMIDISetup::frmMIDISetup_();
+    w->Form_Load_event();
+    const int left = main->Left() + (main->Width() - 326) / 2;  // 855 - 326 is odd: the half is dropped
+    const int top = main->Top() + (main->Height() - 166) / 2 - 60;
+    EXPECT_EQ(main->Width(), 855);
+    EXPECT_EQ(main->Height(), 619);
+    EXPECT_EQ(w->geometry(), QRect(left, top, 326, 166));
+    if (main->Left() == 100 && main->Top() == 50)
+        EXPECT_EQ(w->geometry().topLeft(), QPoint(364, 216));
+}

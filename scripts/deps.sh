@@ -17,7 +17,7 @@ zul_require_packages() {
     fi
 }
 
-ZUL_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-qpa-plugins librtmidi-dev fonts-dejavu-core)
+ZUL_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-qpa-plugins librtmidi-dev fonts-dejavu-core fonts-liberation2)
 ZUL_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev libjack-jackd2-dev jackd2)
 
 zul_jobs() { nproc 2>/dev/null || echo 2; }

@@ -169,7 +169,12 @@ namespace controls {
 
 QFont systemFont(bool bold)
 {
+    // The design tables were laid out for a small, narrow system font.
     QFont f = QApplication::font();
+    f.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                   QStringLiteral("Helvetica"), f.family()});
+    f.setStyleHint(QFont::SansSerif);
+    f.setPixelSize(11);
     f.setBold(bold);
     return f;
 }

@@ -7,6 +7,8 @@
 #include "app/frmChoice.h"
 #include "app/frmStatus.h"
 #include "app/frmVersion.h"
+#include "midi/frmDebug.h"
+#include "midi/frmMIDISetup.h"
 #include "model/modMcuGlobals.h"
 #include "ui/main_window/frmMain.h"
 #include "ui/main_window/keyboard_rows.h"
@@ -84,5 +86,9 @@ int main(int argc, char** argv)
     k.Month = 7;
     k.Day = 3;
     save(frmVersion::frmVersion_(), "frmVersion");
+
+    // Lists whatever MIDI ports this machine has; none is fine.
+    save(frmMIDISetup::frmMIDISetup_(), "frmMIDISetup");
+    save(frmDebug::frmDebug_(), "frmDebug");
     return 0;
 }

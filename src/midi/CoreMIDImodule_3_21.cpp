@@ -73,8 +73,10 @@ struct PendingSends {
 
 PendingSends& pending()
 {
-    static PendingSends p;
-    return p;
+    // Never destroyed: the sender thread may still complete a send while
+    // the process ends.
+    static PendingSends* p = new PendingSends;
+    return *p;
 }
 
 std::string lower(std::string s)

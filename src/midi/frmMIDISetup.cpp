@@ -78,8 +78,8 @@ void frmMIDISetup::CreateControls0()
     lblMIDISetup_ = new QLabel(QStringLiteral("Set up MIDI ports:"), this);
     lblMIDISetup_->setObjectName(QStringLiteral("lblMIDISetup"));
     lblMIDISetup_->setGeometry(20, 8, 260, 16);
+    // Design sizes are pixel sizes, as everywhere in the editor.
     QFont heading = controls::verdanaFont(13, true);
-    heading.setPointSize(13);
     heading.setUnderline(true);
     lblMIDISetup_->setFont(heading);
     lblMIDISetup_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -253,6 +253,8 @@ void frmMIDISetup::cmdOK_Click()
         static_cast<size_t>(outRow) < MidiOutIndexes.size() &&
         OpenWriteDevice(MidiOutIndexes[static_cast<size_t>(outRow)], "OUT");
     midiActive = true;
+    // A new set-up: no program block has been read over it yet.
+    readyFlag = false;
 
     // A side that did not open keeps the set-up invalid (its row number is
     // cleared; the remembered name still preselects it next time), and says so.

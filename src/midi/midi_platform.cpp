@@ -1,6 +1,7 @@
 #include "midi/midi_platform.h"
 
 #include <RtMidi.h>
+#include <jack/jack.h>
 
 #include <QString>
 #include <QStringDecoder>
@@ -15,6 +16,7 @@
 #include <mutex>
 #include <thread>
 
+#include <dlfcn.h>
 #include <unistd.h>
 #include <utility>
 
@@ -212,10 +214,52 @@ std::vector<RtMidi::Api> midiApis()
     return used;
 }
 
+// libjack comes in with RtMidi; it is reached by name so that nothing here
+// needs linking against it directly.
+template <class F>
+F jackFunction(const char* name)
+{
+    return reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
+}
+
+void quietJack(const char*) {}
+
+// libjack prints every failed connection to stderr. Failures reach the
+// callers as statuses; the printing is only noise when no server runs.
+void silenceJack()
+{
+    using SetPrinter = void (*)(void (*)(const char*));
+    if (auto set = jackFunction<SetPrinter>("jack_set_error_function"))
+        set(quietJack);
+    if (auto set = jackFunction<SetPrinter>("jack_set_info_function"))
+        set(quietJack);
+}
+
+// RtMidi reports a missing JACK server from its constructor, before any
+// error callback can be set, and keeps a buffer it never frees; so we ask
+// the server first.
+bool jackServerAnswers()
+{
+    using Open = jack_client_t* (*)(const char*, jack_options_t, jack_status_t*, ...);
+    using Close = int (*)(jack_client_t*);
+    const auto open = jackFunction<Open>("jack_client_open");
+    const auto close = jackFunction<Close>("jack_client_close");
+    if (!open || !close)
+        return true;  // RtMidi alone decides
+    jack_status_t status{};
+    jack_client_t* probe = open("MIDI_Control", JackNoStartServer, &status);
+    if (!probe)
+        return false;
+    close(probe);
+    return true;
+}
+
 // RtMidi object of an API, or none when the API does not open here.
 template <class T>
 std::unique_ptr<T> openApi(RtMidi::Api api, const std::string& clientName)
 {
+    if (api == RtMidi::UNIX_JACK && !jackServerAnswers())
+        return nullptr;
     try {
         auto p = std::make_unique<T>(api, clientName.empty() ? std::string("MIDI_Control") : clientName);
         p->setErrorCallback(ignoreError, nullptr);
@@ -281,6 +325,7 @@ public:
     {
         // A JACK server is only ever used, never started by us.
         setenv("JACK_NO_START_SERVER", "1", 1);
+        silenceJack();
     }
 
     ~Platform()

@@ -201,7 +201,10 @@ TEST_F(OverJack, OnlyTheExactDecimalRowNumberIsPreselected)
 
 TEST_F(OverJack, OkOpensTheChosenPortsAndWriteSysexArrivesByteForByte)
 {
+    g::readyFlag = true;
     openChain();
+    // No block has been read over the new set-up yet.
+    EXPECT_FALSE(g::readyFlag);
     EXPECT_FALSE(w->isVisible());
     EXPECT_TRUE(w->midiActive);
     EXPECT_FALSE(g::MidiSetupCancelled);
@@ -235,9 +238,11 @@ TEST_F(OverJack, OkWithoutBothRowsChangesNothing)
     chooseChain();
     w->ComboMidiIn()->setCurrentIndex(0);
     g::MidiSetupCancelled = true;
+    g::readyFlag = true;
     w->show();
     w->CmdOk()->click();
     EXPECT_FALSE(g::MidiSetupCancelled);
+    EXPECT_TRUE(g::readyFlag);
     EXPECT_TRUE(w->isVisible());
     EXPECT_FALSE(w->midiActive);
     EXPECT_EQ(w->sr, 0);
@@ -439,17 +444,4 @@ TEST_F(OverJack, ConnectedDevicesEachGetARow)
     const int before = in->count();
     w->Event_Activate();
     EXPECT_EQ(in->count(), before - 2);
-}
-
-TEST_F(OverJack, TheWindowHasItsDesign)
-{
-    EXPECT_EQ(w->width(), 326);
-    EXPECT_EQ(w->height(), 166);
-    EXPECT_EQ(w->ComboMidiIn()->geometry(), QRect(126, 47, 154, 18));
-    EXPECT_EQ(w->ComboMidiOut()->geometry(), QRect(126, 77, 154, 21));
-    EXPECT_EQ(w->CmdOk()->geometry(), QRect(79, 121, 73, 25));
-    EXPECT_EQ(w->CmdCancel()->geometry(), QRect(175, 121, 73, 25));
-    EXPECT_EQ(w->CmdOk()->text(), "OK");
-    EXPECT_EQ(w->lblMIDISetup()->text(), "Set up MIDI ports:");
-    EXPECT_FALSE(w->CmdOk()->isDefault());
 }

@@ -82,3 +82,29 @@ TEST(NoServer, TheWindowIsPlacedOverTheMainWindow)
     if (main->Left() == 100 && main->Top() == 50)
         EXPECT_EQ(w->geometry().topLeft(), QPoint(364, 216));
 }
+
+TEST(NoServer, ListingAndOpeningPrintNothing)
+{
+    setenv("JACK_DEFAULT_SERVER", kNoServer, 1);
+    ::testing::internal::CaptureStderr();
+    const int32_t sources = CM_MIDIGetNumberOfSources();
+    const int32_t destinations = CM_MIDIGetNumberOfDestinations();
+    const int32_t restart = CM_MIDIRestart();
+    int32_t client = 0, port = 0;
+    const int32_t created = CM_MIDIClientCreate("MIDI_Control", 12345, client);
+    const int32_t portStatus = CM_MIDIInputPortCreate(client, "New Input Port", 0, port);
+    // No source to connect: still refused by status, not by a printed line.
+    const int32_t connect = CM_MIDIPortConnectSource(port, 999999, 0);
+    const int32_t send = CM_SendSysExHex(999999, "f0 f7 ", 12345);
+    CM_MIDIClientDispose(client);
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(sources, 0);
+    EXPECT_EQ(destinations, 0);
+    EXPECT_EQ(restart, 0);
+    EXPECT_EQ(created, 0);
+    EXPECT_EQ(portStatus, 0);
+    EXPECT_NE(connect, 0);
+    EXPECT_NE(send, 0);
+    EXPECT_EQ(printed, "");
+}

@@ -6,10 +6,14 @@
 
 QString Pictures::resourceFolder()
 {
-    const QString dir = resourceFolderOverride.isEmpty()
-                            ? QCoreApplication::applicationDirPath() + QStringLiteral("/resources")
-                            : resourceFolderOverride;
-    return QDir(dir).exists() ? dir : QString();
+    if (!resourceFolderOverride.isEmpty())
+        return QDir(resourceFolderOverride).exists() ? resourceFolderOverride : QString();
+    // Beside the program in the build folder; under share/ once installed.
+    const QString program = QCoreApplication::applicationDirPath();
+    for (const QString& dir : {program + QStringLiteral("/resources"), program + QStringLiteral("/../share/zulconfig")})
+        if (QDir(dir).exists())
+            return QDir(dir).absolutePath();
+    return QString();
 }
 
 namespace {

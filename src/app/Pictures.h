@@ -9,7 +9,8 @@
 
 namespace Pictures {
 
-// Empty: the folder "resources" beside the program. Tests point it elsewhere.
+// Empty: the folder "resources" beside the program, or share/zulconfig beside
+// the program's folder once installed. Tests point it elsewhere.
 inline QString resourceFolderOverride;
 
 // The resource folder, or an empty text when there is none.

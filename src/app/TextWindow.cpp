@@ -3,6 +3,7 @@
 #include "ui/main_window/frmMain.h"
 
 #include <QCloseEvent>
+#include <QWindow>
 #include <cmath>
 
 namespace {
@@ -97,8 +98,22 @@ bool TextWindow::event(QEvent* event)
     return QDialog::event(event);
 }
 
+void TextWindow::followMainWindow()
+{
+    if (!frmMain::isCreated())
+        return;
+    QWidget* main = frmMain::frmMain_();
+    if (!main->windowHandle())
+        main->winId();
+    if (!windowHandle())
+        winId();
+    if (windowHandle()->transientParent() != main->windowHandle())
+        windowHandle()->setTransientParent(main->windowHandle());
+}
+
 void TextWindow::showEvent(QShowEvent* event)
 {
+    followMainWindow();
     // Not every window system activates a tool window when it shows.
     Event_Activate();
     QDialog::showEvent(event);

@@ -32,6 +32,10 @@ public:
     // the accessor makes a fresh window.
     bool ended() const { return ended_; }
 
+    // Keeps the window above the main window, when there is one: a click on
+    // the main window must not bury a window the program believes shown.
+    void followMainWindow();
+
 protected:
     TextWindow(const QString& name, const QString& title, int width, int height);
     void CreateControls0(const QString& textName, const QRect& text, const QRect& close);

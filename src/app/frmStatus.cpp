@@ -27,9 +27,35 @@ void frmStatus::hideStatus()
         instance_->hide();
 }
 
+QString frmStatus::keptPrefix()
+{
+    return kept_.isEmpty() ? QString() : kept_.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
 QString frmStatus::statusText()
 {
-    return isCreated() ? instance_->text_->toPlainText() : QString();
+    if (!isCreated())
+        return QString();
+    const QString text = instance_->text_->toPlainText();
+    const QString prefix = keptPrefix();
+    return !prefix.isEmpty() && text.startsWith(prefix) ? text.mid(prefix.size()) : text;
+}
+
+void frmStatus::keepLine(const QString& line)
+{
+    const QString body = statusText();
+    kept_.append(line);
+    setStatusText(body);
+}
+
+void frmStatus::clearKeptLines()
+{
+    if (kept_.isEmpty())
+        return;
+    const QString body = statusText();
+    kept_.clear();
+    if (isCreated())
+        setStatusText(body);
 }
 
 void frmStatus::showStatus()
@@ -46,10 +72,11 @@ void frmStatus::setStatusText(const QString& text)
 {
     QPlainTextEdit* txt = frmStatus_()->text_;
     const QString old = txt->toPlainText();
-    txt->setPlainText(text);
+    const QString shown = keptPrefix() + text;
+    txt->setPlainText(shown);
     // An append (the old text and more) brings the newest text into view:
     // the area has no scroll bars of its own.
-    if (!old.isEmpty() && text.startsWith(old)) {
+    if (!old.isEmpty() && shown.startsWith(old)) {
         QScrollBar* bar = txt->verticalScrollBar();
         bar->setValue(bar->maximum());
     }
@@ -57,7 +84,7 @@ void frmStatus::setStatusText(const QString& text)
 
 void frmStatus::appendStatusLine(const QString& line)
 {
-    setStatusText(frmStatus_()->text_->toPlainText() + QLatin1Char('\n') + line);
+    setStatusText(statusText() + QLatin1Char('\n') + line);
 }
 
 frmStatus::frmStatus() : TextWindow(QStringLiteral("frmStatus"), QStringLiteral("Status"), 395, 186)

@@ -6,6 +6,7 @@
 #include "app/TextWindow.h"
 
 #include <QPointer>
+#include <QStringList>
 
 class frmStatus : public TextWindow {
     Q_OBJECT
@@ -29,10 +30,18 @@ public:
     // Old text, a line end and the line; then the newest line is scrolled into view.
     static void appendStatusLine(const QString& line);
 
+    // A kept line stays above the text, whatever later replaces the text,
+    // until the kept lines are cleared; statusText() leaves them out.
+    static void keepLine(const QString& line);
+    static void clearKeptLines();
+
     QPlainTextEdit* txtStatus() const { return text_; }
 
 private:
     frmStatus();
 
+    static QString keptPrefix();
+
     static inline QPointer<frmStatus> instance_;
+    static inline QStringList kept_;
 };

@@ -1,11 +1,13 @@
 #include "app/transfer_control.h"
 
+#include "app/ZULConfig2x.h"
 #include "app/frmChoice.h"
 #include "app/frmStatus.h"
 #include "midi/frmMIDISetup.h"
 #include "model/modMcuGlobals.h"
 #include "protocol/modSysex.h"
 
+#include <QAction>
 #include <QString>
 #include <algorithm>
 #include <cctype>
@@ -22,7 +24,7 @@ void checkMIDIPorts() {
     modSysex::MIDIInOpen();
     modSysex::MIDIOutOpen();
     // The marker row goes out as one byte 00 ahead of the first message.
-    frmChoice::frmChoice_()->midiOutQueue()->addRow("r");
+    queueRow("r");
     midiSetup = true;
 }
 
@@ -61,7 +63,7 @@ void checkMidiSetup(const std::string& /*parentName*/, bool force) {
         modSysex::sendMcuReboot(currentKeyboard);
         currentKeyboard += 1;
         if (currentKeyboard > 5 || currentKeyboard > numKeyboards) {
-            state = Finished;
+            enterFinished();
         } else {
             state = WriteNextKeyboard;
             frmStatus::setStatusTitle(QStringLiteral("Write Program Data to ZUL"));
@@ -74,6 +76,65 @@ void checkMidiSetup(const std::string& /*parentName*/, bool force) {
 }
 
 void resetDebugWindows() {}
+
+void writeChanges() {
+    // Nothing held means nothing of the console is known: writing would
+    // overwrite the controller with start-up values.
+    if (heldKeyboards <= 0) {
+        frmStatus::setStatusTitle(QStringLiteral("Writing Program Data to ZUL"));
+        const QString line = QStringLiteral("Nothing to write: read the ZUL or open a file first.");
+        if (frmStatus::statusText().isEmpty())
+            frmStatus::setStatusText(line);
+        else
+            frmStatus::appendStatusLine(line);
+        frmStatus::showStatus();
+        return;
+    }
+    if (!validMidiSetup()) {
+        midiSetupParent = "frmMain";
+        frmMIDISetup::frmMIDISetup_()->ShowModal();
+        if (MidiSetupCancelled) return;
+    }
+    beginOperation(WriteToDevice);
+    currentKeyboard = 1;
+    modSysex::sendMcuReboot(127);
+    modSysex::sendStartTagging(false);
+    frmStatus::setStatusTitle(QStringLiteral("Writing Program Data to ZUL"));
+    frmStatus::setStatusText(QStringLiteral("Requesting Configuration.."));
+    frmStatus::showStatus();
+}
+
+void activateToolbarFunctions() {
+    for (std::int32_t item = 0; item <= 3; ++item) controlControls(item, true);
+}
+
+void controlControls(std::int32_t item, bool enabled) {
+    QAction* action = nullptr;
+    switch (item) {
+    case 0: action = mnuLoadFile(); break;
+    case 1: action = mnuSave(); break;
+    case 2: action = mnuLoadOrgan(); break;
+    case 3: action = mnuWrite(); break;
+    default: return;
+    }
+    if (action) action->setEnabled(enabled);
+}
+
+void beginOperation(std::int32_t operation) {
+    organOperation = operation;
+    ++operationSerial;
+    if (operation == LoadFromDevice || operation == WriteToDevice) {
+        // A new transfer takes over: whatever finished before it and was not
+        // reported yet belongs to a display that no longer fits.
+        finishedEntries.clear();
+        undeliveredRows.clear();
+    }
+}
+
+void enterFinished() {
+    finishedEntries.push_back(FinishedEntry{organOperation, operationSerial});
+    state = Finished;
+}
 
 void resetGlobals() {
     state = Idle;

@@ -1,7 +1,12 @@
 #pragma once
 // Transfer steps between the protocol and the shell: MIDI set-up validity,
-// the marker row of a new set-up, and the per-keyboard step of a read or write.
+// the marker row of a new set-up, the per-keyboard step of a read or write,
+// the start of a write, the outgoing queue's service and the bookkeeping that
+// lets each finished operation be reported once and truthfully.
 
+#include <cstdint>
+#include <deque>
+#include <map>
 #include <string>
 
 namespace modMcuGlobals {
@@ -12,5 +17,41 @@ void raiseQuestionBox();
 void checkMidiSetup(const std::string& parentName, bool force);
 void resetDebugWindows();
 void resetGlobals();
+
+void writeChanges();
+// Serves the oldest row of the outgoing queue.
+void handleTransmitQueue();
+std::int32_t queryTransmitQueue();
+void activateToolbarFunctions();
+// Enables or disables File item 0 to 3; other numbers change nothing.
+void controlControls(std::int32_t item, bool enabled);
+
+// ---- Operations and their outcome.
+
+// Every command that starts an operation takes a new serial; rows of the
+// outgoing queue carry the serial they were queued under.
+inline std::int32_t operationSerial = 0;
+// Rows of each operation that never reached the platform: dropped for an
+// invalid set-up or refused by the send. Kept until the operation is reported.
+inline std::map<std::int32_t, std::int32_t> undeliveredRows;
+
+struct FinishedEntry {
+    std::int32_t operation;
+    std::int32_t serial;
+};
+// Entries into Finished that the periodic task has not reported yet, oldest first.
+inline std::deque<FinishedEntry> finishedEntries;
+
+// Sets organOperation for a command that starts an operation and gives the
+// operation its serial. A device command overtakes every unreported finish.
+void beginOperation(std::int32_t operation);
+// Enters Finished for the running operation; the periodic task reports it.
+void enterFinished();
+
+// Appends a row to the outgoing queue, marked with the running operation.
+void queueRow(const std::string& text);
+// Whether the oldest queued row was queued during a write, which keeps the
+// write's pace however long it waits.
+bool oldestRowIsWritePaced();
 
 }  // namespace modMcuGlobals

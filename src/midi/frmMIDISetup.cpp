@@ -322,14 +322,14 @@ void frmMIDISetup::CloseDevices()
     CM_MIDIClientDispose(MyMIDIClientRef);
 }
 
-void frmMIDISetup::writeSysex(const std::string& message, bool send)
+std::int32_t frmMIDISetup::writeSysex(const std::string& message, bool send)
 {
     if (!send)
-        return;
+        return 0;
     // The marker row of a new set-up converts to a lone 00: not a message.
     if (message == std::string(1, '\0'))
-        return;
-    CM_SendSysExHex(sw, modSysex::convertCharStringToText(message), 12345);
+        return 0;
+    return CM_SendSysExHex(sw, modSysex::convertCharStringToText(message), 12345);
 }
 
 void frmMIDISetup::receiveData()

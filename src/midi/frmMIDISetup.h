@@ -48,8 +48,10 @@ public:
     void cmdOK_Click();
     void Form_Load_event();
 
-    // One message (byte string) to the chosen output, asynchronously, when send.
-    void writeSysex(const std::string& message, bool send);
+    // One message (byte string) to the chosen output, asynchronously, when
+    // send. Gives the platform's status: 0 when the send was taken (or when
+    // there was nothing to send).
+    std::int32_t writeSysex(const std::string& message, bool send);
     // One receive poll: hands at most one framed message to the dispatcher.
     void receiveData();
     void CloseDevices();

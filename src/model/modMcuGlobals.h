@@ -64,6 +64,9 @@ inline std::int32_t state = Idle;
 inline std::int32_t organOperation = 0;
 inline std::int32_t currentKeyboard = 1;     // keyboard being transferred, from 1
 inline std::int32_t numKeyboards = 0;
+// Keyboards whose blocks the model holds: set by a completed read or file
+// load. Only these may be written back.
+inline std::int32_t heldKeyboards = 0;
 inline std::int32_t currentDivision = 0;     // keyboard being edited, from 0
 inline std::int32_t memoryValue = 0;         // program memory, from 1 once initApp ran
 inline bool midiSetup = false;

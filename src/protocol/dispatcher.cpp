@@ -50,6 +50,16 @@ void handleTagReply(int value) {
     if (count >= 1 && count <= 5) {
         g::numKeyboards = count;
         frmStatus::appendStatusLine(QStringLiteral("Number of manuals detected = ") + num(count));
+        if (g::organOperation == g::WriteToDevice && count != g::heldKeyboards) {
+            // Each block belongs to its keyboard: a chain of another size
+            // would get blocks meant for other keyboards, or stale ones.
+            g::state = g::Idle;
+            frmStatus::appendStatusLine(QStringLiteral("The ZUL has ") + num(count) +
+                                        QStringLiteral(" manual(s), but the configuration holds ") +
+                                        num(g::heldKeyboards) +
+                                        QStringLiteral(". Nothing was written to the ZUL."));
+            return;
+        }
         g::currentKeyboard = 1;
         g::state = g::IdentifyKeyboard;
     } else {
@@ -72,8 +82,8 @@ void handleIdentityReply(const std::string& message) {
         else
             frmStatus::setStatusText(frmStatus::statusText() + QStringLiteral(" ok"));
         g::state = g::WriteIdentified;
+        // The write step moves the state on, to the next keyboard or Finished.
         g::raiseQuestionBox();
-        g::state = lastKeyboardDone() ? g::Finished : g::WriteNextKeyboard;
     } else if (g::organOperation == g::LoadFromDevice) {
         g::state = g::ReadIdentified;
     } else {
@@ -119,7 +129,8 @@ void handleProgramResponse(const std::string& message) {
     sendMcuReboot(g::currentKeyboard);
     g::currentKeyboard += 1;
     if (lastKeyboardDone()) {
-        g::state = g::Finished;
+        g::heldKeyboards = g::currentKeyboard - 1;
+        g::enterFinished();
         showManuals();
     } else {
         g::state = g::IdentifyKeyboard;

@@ -11,7 +11,7 @@ namespace g = modMcuGlobals;
 
 void sendMidiMessage(const std::string& message) {
     if (!g::midiSetup) g::checkMIDIPorts();
-    frmChoice::frmChoice_()->midiOutQueue()->addRow(convertCharStringToText(message));
+    g::queueRow(convertCharStringToText(message));
 }
 
 void ConvertMessageAndSend(const std::string& text) {

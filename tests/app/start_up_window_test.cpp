@@ -4,6 +4,7 @@
 #include "app/frmChoice.h"
 #include "ui/main_window/frmMain.h"
 #include "window_test_helpers.h"
+#include "support/modal_answer.h"
 
 #include <gtest/gtest.h>
 
@@ -170,15 +171,20 @@ const ChoiceCase kChoices[] = {
 
 TEST(StartUpWindow, ChoiceHidesTheWindowRecordsItAndOpensTheMainWindow)
 {
+    // Each choice starts its operation; the windows it opens are dismissed.
+    zultest::ModalAnswerer answerer;
     for (const ChoiceCase& c : kChoices) {
         SCOPED_TRACE(c.what);
         frmChoice* w = startUp();
         w->txtAction.clear();
         w->show();
         w->splashTimer_Action();
+        const bool opening = !frmMain::isCreated();
         clickAt(w, c.at);
         EXPECT_FALSE(w->isVisible());
-        EXPECT_EQ(w->txtAction, QString::fromLatin1(c.action));
+        // The main window's opening carries the choice out and empties it;
+        // once the window exists, the choice is only recorded.
+        EXPECT_EQ(w->txtAction, opening ? QString() : QString::fromLatin1(c.action));
         ASSERT_TRUE(frmMain::isCreated());
         EXPECT_TRUE(frmMain::frmMain_()->isVisible());
     }
@@ -187,8 +193,9 @@ TEST(StartUpWindow, ChoiceHidesTheWindowRecordsItAndOpensTheMainWindow)
 TEST(StartUpWindow, MouseDownHandlersAnswerNotHandled)
 {
     frmChoice* w = startUp();
+    zultest::ModalAnswerer answerer;
     EXPECT_FALSE(w->shpWizard_MouseDown(5, 5));
-    EXPECT_EQ(w->txtAction, QStringLiteral("New"));
+    EXPECT_EQ(w->txtAction, QString());
     EXPECT_FALSE(w->shpLoad_MouseDown(5, 5));
     EXPECT_EQ(w->txtAction, QStringLiteral("Load"));
 }
@@ -198,6 +205,7 @@ TEST(StartUpWindow, AccessorAfterAChoiceGivesTheSameHiddenWindow)
     frmChoice* w = startUp();
     w->midiOutQueue()->addRow("f0 7f f7 ");
     w->splashTimer_Action();
+    zultest::ModalAnswerer answerer;
     w->lblWizard_Click_event();
     EXPECT_EQ(frmChoice::frmChoice_(), w);
     EXPECT_FALSE(w->isVisible());

@@ -578,6 +578,7 @@ TEST_F(ProgramRead, WholeWriteOfTwoUnitsLandsInTheChain) {
         g::pistonArray2[static_cast<size_t>(k)][5].midiChannel(k + 1);
         g::pistonArray2[static_cast<size_t>(k)][5].programNumber(61);
     }
+    g::heldKeyboards = 2;
     g::organOperation = g::WriteToDevice;
     g::currentKeyboard = 1;
     modSysex::sendMcuReboot(127);

@@ -2,11 +2,14 @@
 
 #include "app/Pictures.h"
 #include "app/ZULConfig2x.h"
+#include "app/frmStatus.h"
+#include "app/frmVersion.h"
 #include "app/transfer_control.h"
 #include "model/modMcuGlobals.h"
 #include "ui/main_window/keyboard_rows.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QLayout>
 #include <QMenu>
 
@@ -25,6 +28,16 @@ tbrMain::tbrMain(QWidget* parent) : QToolBar(parent)
     ToolItem2 = addItem(QStringLiteral("ToolItem2"), true, QStringLiteral("Untitled"), QPixmap());
     tbrMidiSetup =
         addItem(QStringLiteral("tbrMidiSetup"), false, QStringLiteral("MIDI Setup"), preferencessystem());
+    for (QAction* item : actions())
+        if (QWidget* button = widgetForAction(item))
+            button->installEventFilter(this);
+}
+
+bool tbrMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip)
+        return true;
+    return QToolBar::eventFilter(watched, event);
 }
 
 QAction* tbrMain::addItem(const QString& name, bool separator, const QString& caption, const QPixmap& icon)
@@ -45,6 +58,11 @@ frmMain* frmMain::frmMain_()
     if (!instance_) {
         auto* w = new frmMain();
         w->show();
+        // Status and version windows made before the main window stay above it too.
+        if (frmStatus::isCreated())
+            frmStatus::frmStatus_()->followMainWindow();
+        if (frmVersion::isCreated())
+            frmVersion::frmVersion_()->followMainWindow();
     }
     return instance_;
 }
@@ -63,6 +81,11 @@ frmMain::frmMain() : QMainWindow(nullptr)
     Layout();
     CreateControls();
     AddMenuHandlers();
+    // Quitting by any path closes the main window's business first.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &frmMain::Event_Close);
+    // Shown before the chosen operation starts, so that a window it opens
+    // (the MIDI set-up, a file dialog) has the main window to stand over.
+    show();
     Event_Open();
 }
 
@@ -260,14 +283,6 @@ void frmMain::makeLblLoadSource()
     lblLoadSource_->setVisible(false);
 }
 
-void frmMain::Timer1_Action()
-{
-}
-
-void frmMain::tbrMain1_Action(tbrMain*, QAction*)
-{
-}
-
 namespace {
 mnuMain* barOf(const frmMain* w)
 {
@@ -298,19 +313,3 @@ void frmMain::AddMenuHandlers()
     connect(mnuOnlineDocs(), &QAction::triggered, this, &frmMain::_mnuOnlineDocs_Action);
 }
 
-void frmMain::Event_Open()
-{
-    modMcuGlobals::initApp();
-    modMcuGlobals::resetGlobals();
-    modMcuGlobals::initMain();
-    for (std::int32_t row = 0; row < kRows; ++row)
-        modMcuGlobals::createControls(row, false);
-}
-
-bool frmMain::_mnuLoadOrgan_Action() { return true; }
-bool frmMain::_mnuLoadFile_Action() { return true; }
-bool frmMain::_mnuSave_Action() { return true; }
-bool frmMain::_mnuWrite_Action() { return true; }
-bool frmMain::_mnuMidiSetup_Action() { return true; }
-bool frmMain::_mnuHelpAbout_Action() { return true; }
-bool frmMain::_mnuOnlineDocs_Action() { return true; }

@@ -16,7 +16,10 @@
 #include <cstdint>
 
 class QAction;
+class QCloseEvent;
+class QKeyEvent;
 class QMenu;
+class QMessageBox;
 
 // The main window's toolbar with its seven items.
 class tbrMain : public QToolBar {
@@ -31,6 +34,10 @@ public:
     QAction* tbrWriteOrgan = nullptr;
     QAction* ToolItem2 = nullptr;
     QAction* tbrMidiSetup = nullptr;
+
+protected:
+    // The items have no help tags; Qt would otherwise show each caption again.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QAction* addItem(const QString& name, bool separator, const QString& caption,
@@ -100,6 +107,23 @@ public:
     void AddMenuHandlers();
 
     void Event_Open();
+    void Event_Close();
+    // key is the text of the key pressed; Escape is the one-character text of code 27.
+    bool Event_KeyDown(const QString& key);
+
+    // Reads the whole console from the controller.
+    void loadOrgan();
+    // Reads a configuration file into the model.
+    void loadFile();
+    // Writes the model to a configuration file.
+    void saveFile();
+    // Shows the MIDI set-up window modally.
+    void midiSetup();
+
+    // The about box, made afresh for each showing.
+    static QMessageBox* makeAboutBox();
+    // The documentation page of this installation; empty when it is missing.
+    static QString documentationPage();
 
     bool _mnuLoadOrgan_Action();
     bool _mnuLoadFile_Action();
@@ -108,6 +132,10 @@ public:
     bool _mnuMidiSetup_Action();
     bool _mnuHelpAbout_Action();
     bool _mnuOnlineDocs_Action();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     frmMain();
@@ -149,6 +177,8 @@ private:
     QLabel* lblInstructions_ = nullptr;
     tbrMain* tbrMain1_ = nullptr;
     QLabel* lblLoadSource_ = nullptr;
+
+    bool closed_ = false;
 
     static inline QPointer<frmMain> instance_;
 };

@@ -3,10 +3,15 @@
 #include "app/Pictures.h"
 #include "app/ZULConfig2x.h"
 #include "ui/main_window/frmMain.h"
+#include "support/modal_answer.h"
+#include "support/url_catcher.h"
+#include "app/window_test_helpers.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QGuiApplication>
+#include <QWindow>
 #include <QLabel>
 #include <QMenu>
 #include <QToolBar>
@@ -208,11 +213,15 @@ TEST(MainWindowMenus, ShortcutsRunTheirItemsAndKeepTheWindowOpen)
     QApplication::setActiveWindow(w);
     ASSERT_EQ(QApplication::activeWindow(), w);
     mnuMain* bar = mnuMain::mnuMain_();
+    zultest::ModalAnswerer answerer;
     for (const MenuItem& m : kMenuItems) {
         // Quitting is the platform's own and ends the run.
         if (!*m.shortcut || QLatin1String(m.name) == QLatin1String("FileQuit"))
             continue;
         SCOPED_TRACE(m.name);
+        // A window that an earlier command opened and closed took the focus away.
+        w->activateWindow();
+        testhelp::waitUntil([w] { return QGuiApplication::focusWindow() == w->windowHandle(); }, 2000);
         int ran = 0;
         QAction* item = bar->itemNamed(QString::fromLatin1(m.name));
         const auto connection = QObject::connect(item, &QAction::triggered, [&] { ++ran; });
@@ -259,6 +268,9 @@ TEST(MainWindowMenus, MenuUpdateKeepsItemsEnabled)
 TEST(MainWindowMenus, EveryMenuHandlerAnswersHandled)
 {
     frmMain* w = mainWindow();
+    zultest::ModalAnswerer answerer;
+    // The documentation page is answered here rather than by a browser.
+    zultest::UrlCatcher catcher;
     EXPECT_TRUE(w->_mnuLoadOrgan_Action());
     EXPECT_TRUE(w->_mnuLoadFile_Action());
     EXPECT_TRUE(w->_mnuSave_Action());

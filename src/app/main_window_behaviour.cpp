@@ -1,0 +1,109 @@
+// What the main window does itself: its opening carries out the start-up
+// choice, its closing releases MIDI and keeps the device choice, Escape hides
+// the small windows, and a read of the controller starts here.
+
+#include "app/frmChoice.h"
+#include "app/frmStatus.h"
+#include "app/transfer_control.h"
+#include "midi/frmMIDISetup.h"
+#include "model/modMcuGlobals.h"
+#include "model/prefHandler.h"
+#include "protocol/modSysex.h"
+#include "ui/main_window/frmMain.h"
+#include "ui/main_window/keyboard_rows.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QtDebug>
+
+namespace g = modMcuGlobals;
+
+void frmMain::Event_Open()
+{
+    g::initApp();
+    g::resetGlobals();
+    g::initMain();
+    for (std::int32_t row = 0; row < kRows; ++row)
+        g::createControls(row, false);
+
+    if (!frmChoice::isCreated())
+        return;
+    frmChoice* choice = frmChoice::frmChoice_();
+    if (choice->txtAction == QLatin1String("New")) {
+        choice->txtAction.clear();
+        loadOrgan();
+    } else if (choice->txtAction == QLatin1String("Load")) {
+        choice->txtAction.clear();
+        loadFile();
+    }
+}
+
+void frmMain::Event_Close()
+{
+    // Closing and quitting both reach here; the steps run once.
+    if (closed_)
+        return;
+    closed_ = true;
+    if (g::midiSetup && frmMIDISetup::isCreated())
+        frmMIDISetup::frmMIDISetup_()->CloseDevices();
+    if (g::MIDIinDevice != 0 && g::MIDIoutDevice != 0 &&
+        !prefHandler::savePrefBin("ZULconfig", g::MIDIinDeviceName, g::MIDIoutDeviceName))
+        qWarning("ZULConfig: the MIDI device choice could not be saved to the preference file");
+    QCoreApplication::exit(0);
+}
+
+void frmMain::closeEvent(QCloseEvent* event)
+{
+    Event_Close();
+    event->accept();
+}
+
+bool frmMain::Event_KeyDown(const QString& key)
+{
+    if (key == QString(QChar(27))) {
+        // Only windows that exist: making one just to hide it would run its opening.
+        if (frmMIDISetup::isCreated())
+            frmMIDISetup::frmMIDISetup_()->hide();
+    }
+    return false;
+}
+
+void frmMain::keyPressEvent(QKeyEvent* event)
+{
+    const QString key = event->key() == Qt::Key_Escape ? QString(QChar(27)) : event->text();
+    if (!Event_KeyDown(key))
+        QMainWindow::keyPressEvent(event);
+}
+
+void frmMain::loadOrgan()
+{
+    g::MidiSetupCancelled = false;
+    if (!g::validMidiSetup())
+        frmMIDISetup::frmMIDISetup_()->ShowModal();
+    if (g::MidiSetupCancelled) {
+        frmStatus::hideStatus();
+        return;
+    }
+    // Taken before the first row is queued, so the rows belong to this read.
+    g::beginOperation(g::LoadFromDevice);
+    frmStatus::setStatusTitle(QStringLiteral("Loading Program Data from ZUL"));
+    frmStatus::setStatusText(QStringLiteral("Requesting ZUL Configuration.."));
+    frmStatus::showStatus();
+    lblInstructions()->setVisible(false);
+    shaInstructions()->setVisible(false);
+    lblLoadSource()->setText(QStringLiteral("Loaded from manual(s)"));
+    lblLoadSource()->setVisible(true);
+    modSysex::sendMcuReboot(127);
+    modSysex::sendStartTagging(false);
+}
+
+void frmMain::midiSetup()
+{
+    g::midiSetupParent = "frmMain";
+    frmMIDISetup::frmMIDISetup_()->ShowModal();
+}
+
+void frmMain::loadFile() {}
+
+void frmMain::saveFile() {}

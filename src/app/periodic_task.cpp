@@ -1,0 +1,206 @@
+// The main window's periodic task: every 100 ms it moves the transfer state
+// on, resends unanswered requests, reports success, serves the outgoing queue
+// and polls the receive ring. Every pause, resend and display is counted in
+// its ticks.
+
+#include "app/periodic_task.h"
+
+#include "app/frmStatus.h"
+#include "app/transfer_control.h"
+#include "midi/frmMIDISetup.h"
+#include "model/modMcuGlobals.h"
+#include "protocol/modSysex.h"
+#include "ui/main_window/frmMain.h"
+
+#include <QString>
+
+namespace g = modMcuGlobals;
+using namespace periodicTask;
+
+namespace {
+
+void replaceOrAppend(bool replace, const QString& text)
+{
+    if (replace)
+        frmStatus::setStatusText(text);
+    else
+        frmStatus::appendStatusLine(text);
+}
+
+// The success text of one finished operation, or for a write that lost rows
+// on the way, the failure that the user must act on.
+void reportFinished(const g::FinishedEntry& entry)
+{
+    switch (entry.operation) {
+    case g::LoadFromDevice:
+        replaceOrAppend(false, QStringLiteral("Configuration data successfully loaded from ZUL!"));
+        break;
+    case g::WriteToDevice: {
+        const auto lost = g::undeliveredRows.find(entry.serial);
+        if (lost != g::undeliveredRows.end() && lost->second > 0)
+            replaceOrAppend(false, QStringLiteral("Not all data reached the ZUL: %1 message(s) could not be sent. "
+                                                  "Check the MIDI set-up and write again.")
+                                       .arg(lost->second));
+        else
+            replaceOrAppend(false, QStringLiteral("Configuration data successfully written to the ZUL!"));
+        break;
+    }
+    case g::SaveToFile:
+        replaceOrAppend(true, QStringLiteral("ZUL configuration data successfully written to a file!"));
+        break;
+    case g::LoadFromFile:
+        replaceOrAppend(true, QStringLiteral("ZUL configuration data successfully loaded from a file!"));
+        break;
+    default:
+        break;
+    }
+    g::undeliveredRows.erase(entry.serial);
+}
+
+void stateStep()
+{
+    if (g::state == lastState)
+        return;
+    switch (g::state) {
+    case g::Idle:
+        lastState = g::Idle;
+        break;
+    case g::IdentifyKeyboard:
+        modSysex::sendGlobalIDRequest(g::currentKeyboard);
+        break;
+    case g::WriteNextKeyboard:
+        if (g::queryTransmitQueue() < 2) {
+            g::state = g::IdentityRequested;
+            frmStatus::setStatusTitle(QStringLiteral("Write Program Data to ZUL"));
+            frmStatus::appendStatusLine(QStringLiteral("Writing ZUL Program Data to Manual #") +
+                                        QString::number(g::currentKeyboard) + QStringLiteral("..."));
+            frmStatus::showStatus();
+        }
+        break;
+    case g::Finished:
+        if (g::queryTransmitQueue() == 0) {
+            g::FinishedEntry entry{g::organOperation, g::operationSerial};
+            if (!g::finishedEntries.empty()) {
+                entry = g::finishedEntries.front();
+                g::finishedEntries.pop_front();
+            }
+            reportFinished(entry);
+            g::state = g::SuccessShown;
+            wait_count = 0;
+            lastState = kDisplaying;
+        }
+        break;
+    case g::SuccessShown:
+        lastState = kDisplaying;
+        wait_count += 1;
+        if (wait_count > 20 || !frmStatus::isShown()) {
+            g::activateToolbarFunctions();
+            frmStatus::hideStatus();
+            lastState = g::SuccessShown;
+            // A finish that came while the queue was still busy gets its own display.
+            if (!g::finishedEntries.empty())
+                g::state = g::Finished;
+        }
+        break;
+    default:
+        lastState = g::state;
+        break;
+    }
+}
+
+void resendStep()
+{
+    if (g::state != g::TagSent && g::state != g::IdentityRequested)
+        return;
+    if (!frmStatus::isShown())
+        return;
+    retry_timer += 1;
+    if (retry_timer >= 30) {
+        retry_timer = 0;
+        if (g::state == g::IdentityRequested)
+            modSysex::sendGlobalIDRequest(g::currentKeyboard);
+        else
+            modSysex::sendStartTagging(false);
+        retry_count += 1;
+    }
+    if (retry_count > 20) {
+        const QString hint =
+            g::state == g::TagSent
+                ? QStringLiteral("Check your MIDI connections, make sure your ZUL is on and the output of your MIDI "
+                                 "device chain is connected to the MIDI-IN of your PC.")
+                : QStringLiteral("Check your MIDI connections and make sure that your ZUL is turned on!");
+        frmStatus::setStatusText(hint + QLatin1Char('\n') + QStringLiteral("Retrying..."));
+        retry_count = 0;
+    }
+}
+
+void programRequestStep()
+{
+    if (g::state == g::ReadIdentified)
+        g::state = g::ProgramRequestDelay;
+    if (g::state == g::ProgramRequestDelay) {
+        lastState = g::ReadIdentified;
+        wait_count += 1;
+        if (wait_count > 20) {
+            g::raiseQuestionBox();
+            lastState = g::state;
+        }
+    }
+}
+
+// A unit that stops answering in the middle of a block would otherwise leave
+// the read waiting for ever.
+void programResponseTimeout()
+{
+    if (g::state != g::ProgramRequested && g::state != g::ProgramPartial) {
+        responseWait = 0;
+        responseState = g::state;
+        return;
+    }
+    if (g::state != responseState || g::ProgramMessageSize != responseBytes) {
+        responseState = g::state;
+        responseBytes = g::ProgramMessageSize;
+        responseWait = 0;
+        return;
+    }
+    if (++responseWait < kResponseTicks)
+        return;
+    responseWait = 0;
+    g::state = g::Idle;
+    frmStatus::appendStatusLine(QStringLiteral("Manual #") + QString::number(g::currentKeyboard) +
+                                QStringLiteral(" did not answer the program request. Loading from ZUL aborted!"));
+    frmStatus::showStatus();
+}
+
+}  // namespace
+
+void frmMain::Timer1_Action()
+{
+    // A modal window opened from a tick runs an event loop in which the timer
+    // goes on firing; those ticks must not step the transfer underneath it.
+    if (ticking)
+        return;
+    ticking = true;
+    struct EndTick {
+        ~EndTick() { ticking = false; }
+    } endTick;
+
+    // A reply moved the transfer on: the next hint is about the next request alone.
+    if (g::state != g::TagSent && g::state != g::IdentityRequested)
+        retry_count = 0;
+
+    stateStep();
+    resendStep();
+    programRequestStep();
+    programResponseTimeout();
+
+    const bool writePace = g::organOperation == g::WriteToDevice || g::oldestRowIsWritePaced();
+    n = (n + 1) % (writePace ? 10 : 2);
+    o = (o + 1) % 300;
+    if (n == 0)
+        g::handleTransmitQueue();
+    if (g::validMidiSetup())
+        frmMIDISetup::frmMIDISetup_()->receiveData();
+    if (o == 0 && g::validMidiSetup())
+        frmMIDISetup::frmMIDISetup_()->writeSysex(std::string(), false);
+}

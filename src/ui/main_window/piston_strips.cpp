@@ -2,6 +2,8 @@
 
 #include "ui/main_window/frmMain.h"
 
+#include "ui/piston_settings/frmPiston.h"
+
 #include <QPainter>
 
 namespace {
@@ -190,12 +192,30 @@ void frmMain::setHelpTag20(std::int32_t keyboard, std::int32_t piston, const QSt
         b->setToolTip(text);
 }
 
-bool frmMain::cmdPiston_MouseDown(std::int32_t, std::int32_t, std::int32_t)
+namespace {
+
+// Names the piston of the clicked button to the piston settings window, then
+// shows it modally; returns when that window is hidden again.
+void editPiston(std::int32_t index, std::int32_t perRow)
 {
+    if (index < 0)
+        return;
+    // The accessor makes the window (and fills its popups) before the piston is named.
+    frmPiston::frmPiston_()->piston_manual = index / perRow;
+    frmPiston::frmPiston_()->piston_index = index % perRow;
+    frmPiston::frmPiston_()->ShowModal();
+}
+
+}  // namespace
+
+bool frmMain::cmdPiston_MouseDown(std::int32_t index, std::int32_t, std::int32_t)
+{
+    editPiston(index, kPistons24);
     return false;
 }
 
-bool frmMain::cmdPiston20_MouseDown(std::int32_t, std::int32_t, std::int32_t)
+bool frmMain::cmdPiston20_MouseDown(std::int32_t index, std::int32_t, std::int32_t)
 {
+    editPiston(index, kPistons20);
     return false;
 }

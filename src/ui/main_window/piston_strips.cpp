@@ -5,6 +5,7 @@
 #include "ui/piston_settings/frmPiston.h"
 
 #include <QPainter>
+#include <QTimer>
 
 namespace {
 
@@ -206,16 +207,27 @@ void editPiston(std::int32_t index, std::int32_t perRow)
     frmPiston::frmPiston_()->ShowModal();
 }
 
+// The button handles the press that opened the window only after this
+// handler, while the release went to that window: left alone, the button
+// would stay drawn down.
+void raiseAfterPress(BevelButton* button)
+{
+    if (button)
+        QTimer::singleShot(0, button, [button] { button->setDown(false); });
+}
+
 }  // namespace
 
 bool frmMain::cmdPiston_MouseDown(std::int32_t index, std::int32_t, std::int32_t)
 {
     editPiston(index, kPistons24);
+    raiseAfterPress(cmdPiston(index));
     return false;
 }
 
 bool frmMain::cmdPiston20_MouseDown(std::int32_t index, std::int32_t, std::int32_t)
 {
     editPiston(index, kPistons20);
+    raiseAfterPress(cmdPiston20(index));
     return false;
 }

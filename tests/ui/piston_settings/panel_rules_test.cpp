@@ -590,6 +590,21 @@ TEST(PistonWindowClick, APressOnTheButtonItselfOpensTheWindow)
     EXPECT_EQ(frmPiston::frmPiston_()->piston_manual, 1);
 }
 
+TEST(PistonWindowClick, TheButtonIsNotLeftDrawnDownByThePressThatOpenedTheWindow)
+{
+    setConsole(2, {20, 19, 20, 20, 20});
+    for (BevelButton* button : {mainWindow()->cmdPiston(5), mainWindow()->cmdPiston20(25)}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        QTimer::singleShot(0, [] { frmPiston::frmPiston_()->cmdCancel()->click(); });
+        // The release goes to the modal window, so the button sees only the press.
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(8, 8), button->mapToGlobal(QPointF(8, 8)),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(button, &press);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(button->isDown());
+    }
+}
+
 TEST(PistonWindowClick, TheFirstClickShowsAndSavesOnlyTheClickedPiston)
 {
     setConsole(2);

@@ -59,8 +59,8 @@ void frmPiston::restorePistonInfo()
                                         r->programNumber()};
         for (std::int32_t row = 0; row < 3; ++row) {
             chkBankSel(row)->setChecked(flags[row]);
+            cboBankSel(row)->setEnabled(flags[row]);
             selectReverse(cboBankSel(row), values[row]);
-            keepBankRow(row);
         }
     }
 

@@ -123,8 +123,6 @@ private:
     // BRAMBEL sub-choice rule: loads the NUM list of CASE row c when it differs
     // from the one loaded last.
     void examineBrambelFunction(std::int32_t c);
-    // A bank row's popup is usable exactly while its box is ticked.
-    void keepBankRow(std::int32_t row);
     // The record being edited; null for a place no piston button has.
     pistonInfo* pistonRecord() const;
 

@@ -54,17 +54,12 @@ void frmPiston::cboMidiChannel_Change(std::int32_t)
 
 void frmPiston::chkBankSel_Action(std::int32_t row)
 {
-    keepBankRow(row);
-}
-
-void frmPiston::keepBankRow(std::int32_t row)
-{
     QCheckBox* box = chkBankSel(row);
     QComboBox* value = cboBankSel(row);
     if (!box || !value)
         return;
     value->setEnabled(box->isChecked());
-    // A program change is never sent without a program the popup shows.
+    // Ticking a program change never leaves it without a program to send.
     if (row == 2 && box->isChecked() && value->currentIndex() < 0)
         value->setCurrentIndex(value->count() - 1);
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -262,5 +263,47 @@ TEST(PistonSave, ASavedPistonReadsBackAsSaved)
     EXPECT_TRUE(read.bankSelProgramFlag);
     EXPECT_EQ(mainWindow()->cmdPiston(4)->toolTip(), QStringLiteral("Bank Select #100 MIDI Channel 10"));
 }
+
+// Every piston of a block read from a controller, shown and saved without a
+// change, is written back as the block had it: whatever the bytes held, the
+// window saves only what its popups could show.
+class PistonSaveUnchanged : public testing::TestWithParam<int> {};
+
+TEST_P(PistonSaveUnchanged, EveryPistonOfAReadBlockSavedAsShownWritesTheSameBlock)
+{
+    const int ident = GetParam();
+    setConsole(1, {ident, 20, 20, 20, 20});
+    const int pistons = ident == 20 ? 24 : 20;
+    std::mt19937 random(static_cast<unsigned>(ident));
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        std::string block(256, '\0');
+        for (char& b : block)
+            b = static_cast<char>(byte(random));
+        block[0] = static_cast<char>(ident);
+        // Some Bank Select pistons in every round: MSB pairs 4xh with a value from 80h.
+        for (int p = 0; p < pistons; p += 3) {
+            block[static_cast<std::size_t>(msbPair(p) - 1)] = static_cast<char>(0x40 | (byte(random) & 0x0F));
+            block[static_cast<std::size_t>(msbPair(p))] = static_cast<char>(0x80 | byte(random));
+        }
+        modMcuGlobals::currentKeyboard = 1;
+        modSysex::handleMcuProgram(block, 0);
+        const std::string written = blockOf(0);
+
+        for (int p = 0; p < pistons; ++p) {
+            frmPiston* w = showFor(0, p);
+            w->cmdOK()->click();
+        }
+        const std::string again = blockOf(0);
+        for (int position = 1; position <= 256; ++position)
+            EXPECT_EQ(byteAt(again, position), byteAt(written, position)) << "position " << position;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, PistonSaveUnchanged, testing::Values(20, 19),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return info.param == 20 ? std::string("TwentyFourPistons") : std::string("TwentyPistons");
+                         });
 
 }  // namespace

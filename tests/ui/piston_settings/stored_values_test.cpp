@@ -219,17 +219,19 @@ TEST(PistonUnshowableValue, TickingTheProgramChangeOfABankSelectWithoutProgramCh
     EXPECT_EQ(byteAt(block, 70), 0x83);
 }
 
-TEST(PistonUnshowableValue, AStoredProgramChangeWithoutProgramShowsProgramOne)
+TEST(PistonUnshowableValue, AStoredProgramChangeWithoutProgramIsSavedBackAsStored)
 {
+    // An All Notes Off pair under a bank-select pair reads this way.
     setConsole(1);
     pistonInfo stored = bank(3, 0, 0);
     stored.bankSelProgramFlag = true;
     record(0, 9) = stored;
     frmPiston* w = showFor(0, 9);
     EXPECT_TRUE(w->chkBankSel(2)->isChecked());
-    EXPECT_EQ(w->cboBankSel(2)->currentText(), QStringLiteral("1"));
+    EXPECT_TRUE(w->cboBankSel(2)->isEnabled());
+    EXPECT_EQ(w->cboBankSel(2)->currentIndex(), -1);
     w->cmdOK()->click();
-    EXPECT_EQ(record(0, 9).programNumber(), 1);
+    EXPECT_TRUE(sameRecord(record(0, 9), stored));
 }
 
 TEST(PistonUnshowableValue, AnAlreadyChosenProgramIsKeptWhenTheBoxIsTicked)

@@ -12,6 +12,7 @@
 #include "model/modMcuGlobals.h"
 #include "ui/main_window/frmMain.h"
 #include "ui/main_window/keyboard_rows.h"
+#include "ui/piston_settings/frmPiston.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -86,6 +87,42 @@ int main(int argc, char** argv)
     k.Month = 7;
     k.Day = 3;
     save(frmVersion::frmVersion_(), "frmVersion");
+
+    // The piston settings window over a 24-button row, once per function
+    // group, then over the 20-button row.
+    frmPiston* piston = frmPiston::frmPiston_();
+    struct Example {
+        int type, channel, program;
+    };
+    const Example examples[15] = {
+        {0, 0, 0},  {3, 3, 3},  {1, 1, 1},  {2, 1, 1},  {3, 2, 2},     {0, 1, 0},  {0, 1, 0},      {0, 3, 5},
+        {7, 1, 7},  {6, 2, 6},  {0, 16, 64}, {0, 1, 0}, {0, 1, 61},    {0, 10, 0}, {0x12, 3, 0x12},
+    };
+    for (int g = 0; g < 15; ++g) {
+        pistonInfo& record = modMcuGlobals::pistonArray2[0][2];
+        record.functionGroup(g);
+        record.functionType(examples[g].type);
+        record.midiChannel(examples[g].channel);
+        record.programNumber(examples[g].program);
+        if (g == 9) {
+            record.bankSelMSBFlag = true;
+            record.bankSelMSB = 5;
+            record.bankSelProgramFlag = true;
+        }
+        piston->piston_manual = 0;
+        piston->piston_index = 2;
+        piston->show();
+        save(piston, qPrintable(QStringLiteral("frmPiston_group%1").arg(g, 2, 10, QLatin1Char('0'))));
+        piston->hide();
+    }
+    modMcuGlobals::pistonArray2[1][0].functionGroup(7);
+    modMcuGlobals::pistonArray2[1][0].midiChannel(2);
+    modMcuGlobals::pistonArray2[1][0].programNumber(12);
+    piston->piston_manual = 1;
+    piston->piston_index = 0;
+    piston->show();
+    save(piston, "frmPiston_20button");
+    piston->hide();
 
     // Lists whatever MIDI ports this machine has; none is fine.
     save(frmMIDISetup::frmMIDISetup_(), "frmMIDISetup");

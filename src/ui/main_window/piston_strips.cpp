@@ -2,7 +2,10 @@
 
 #include "ui/main_window/frmMain.h"
 
+#include "ui/piston_settings/frmPiston.h"
+
 #include <QPainter>
+#include <QTimer>
 
 namespace {
 
@@ -190,12 +193,41 @@ void frmMain::setHelpTag20(std::int32_t keyboard, std::int32_t piston, const QSt
         b->setToolTip(text);
 }
 
-bool frmMain::cmdPiston_MouseDown(std::int32_t, std::int32_t, std::int32_t)
+namespace {
+
+// Names the piston of the clicked button to the piston settings window, then
+// shows it modally; returns when that window is hidden again.
+void editPiston(std::int32_t index, std::int32_t perRow)
 {
+    if (index < 0)
+        return;
+    // The accessor makes the window (and fills its popups) before the piston is named.
+    frmPiston::frmPiston_()->piston_manual = index / perRow;
+    frmPiston::frmPiston_()->piston_index = index % perRow;
+    frmPiston::frmPiston_()->ShowModal();
+}
+
+// The button handles the press that opened the window only after this
+// handler, while the release went to that window: left alone, the button
+// would stay drawn down.
+void raiseAfterPress(BevelButton* button)
+{
+    if (button)
+        QTimer::singleShot(0, button, [button] { button->setDown(false); });
+}
+
+}  // namespace
+
+bool frmMain::cmdPiston_MouseDown(std::int32_t index, std::int32_t, std::int32_t)
+{
+    editPiston(index, kPistons24);
+    raiseAfterPress(cmdPiston(index));
     return false;
 }
 
-bool frmMain::cmdPiston20_MouseDown(std::int32_t, std::int32_t, std::int32_t)
+bool frmMain::cmdPiston20_MouseDown(std::int32_t index, std::int32_t, std::int32_t)
 {
+    editPiston(index, kPistons20);
+    raiseAfterPress(cmdPiston20(index));
     return false;
 }

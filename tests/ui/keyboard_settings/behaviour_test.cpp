@@ -208,6 +208,13 @@ struct PaneCase {
     int shown;
 };
 
+void PrintTo(const PaneCase& c, std::ostream* os)
+{
+    *os << "clicks";
+    for (int i : c.clicks)
+        *os << ' ' << i;
+}
+
 class KeyboardSettingsPanes : public ::testing::TestWithParam<PaneCase> {};
 
 TEST_P(KeyboardSettingsPanes, ATabButtonShowsItsPaneAloneAndPressed)
@@ -264,6 +271,11 @@ struct RowRuleCase {
     int velocity;          // velocityArray byte
     bool transposeEnabled, onBoxEnabled, velocityEnabled;
 };
+
+void PrintTo(const RowRuleCase& c, std::ostream* os)
+{
+    *os << "channel " << (c.channelOn ? "on" : "off") << ", velocity byte " << c.velocity;
+}
 
 class KeyboardSettingsRowRule : public ::testing::TestWithParam<RowRuleCase> {};
 
@@ -445,6 +457,11 @@ struct ReturnCase {
     int configId;
     bool opensVersion;
 };
+
+void PrintTo(const ReturnCase& c, std::ostream* os)
+{
+    *os << "pane " << c.pane << ", ConfigId " << c.configId;
+}
 
 class KeyboardSettingsReturn : public ::testing::TestWithParam<ReturnCase> {};
 

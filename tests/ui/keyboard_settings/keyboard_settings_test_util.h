@@ -89,7 +89,7 @@ inline void fillModel()
         kb.archiveChannel(3 * k + 1);
         kb.keyboardConfig(0x21 * (k + 1));
         kb.MidiChOffVel_EE = static_cast<std::uint16_t>(0x0F0F ^ (0x1111 * k));
-        kb.ANALOG_SUSTAIN_EE = static_cast<std::uint8_t>(k == 0 ? 127 : 128 + (k % 4));
+        kb.ANALOG_SUSTAIN_EE = static_cast<std::uint8_t>(k % 4 == 0 ? 127 : 128 + k % 4);
         kb.ConfigEnable_NEW_EE = static_cast<std::uint8_t>(k % 8);
         kb.RX_MIDI_CHANNEL_ID_EE = static_cast<std::uint8_t>(0x80 | (k + 2));
         kb.ConfigId = static_cast<std::uint8_t>(k);

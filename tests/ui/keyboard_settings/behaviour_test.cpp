@@ -201,6 +201,24 @@ TEST(KeyboardSettingsShowing, FirmwareVersionButtonShowsOnlyForAKeyboardWithACon
     }
 }
 
+TEST(KeyboardSettingsShowing, AKeyboardWithoutARecordIsNeitherReadNorWritten)
+{
+    settings();
+    fillModel();
+    g::numKeyboards = 5;
+    const std::vector<int> model = modelValues();
+    for (int division : {-1, 5, 6, 1000}) {
+        SCOPED_TRACE(division);
+        frmMIDIChannels* w = showFor(division);
+        EXPECT_EQ(w->lblMIDIChannels()->text(), QStringLiteral("Manual #%1").arg(5 - division));
+        w->chkChannel(0)->click();
+        w->cboAnalogInput(0)->setCurrentIndex(2);
+        w->OKButton()->click();
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_EQ(modelValues(), model);
+    }
+}
+
 // ---- Panes ------------------------------------------------------------------
 
 struct PaneCase {

@@ -12,8 +12,9 @@
 //   wall_s       the same transfer run by the 100 ms timer, in seconds
 //   ratio        wall_s / (ticks_min * 0.1 s); 1.05 or less is the target
 //   cpu_pct_*    CPU time (getrusage) over 60 s idle, as a percentage of one
-//                core: the main thread with the task ticking, its user part,
-//                the main thread with the timer stopped, and the process
+//                core: the main thread with the task ticking and its user
+//                part; the main thread with an empty 100 ms timer instead,
+//                and with no timer; the whole process
 //   BM_IdleTick  the task's own work in one idle tick
 
 #include "app/frmChoice.h"
@@ -166,14 +167,23 @@ struct IdleCpu {
 
 // 60 s of an idle editor after a transfer: only the main window shows, the
 // MIDI set-up is in use, so every tick also polls the receive ring.
-IdleCpu idleMinute(bool ticking)
+enum class Ticks { Task, EmptyTimer, None };
+
+IdleCpu idleMinute(Ticks ticks)
 {
     frmMain* main = frmMain::frmMain_();
     freshSchedule();
     frmStatus::hideStatus();
     QCoreApplication::processEvents();
-    if (ticking)
+    // The same 100 ms timer with nothing to do: what the event loop and the
+    // platform cost for waking the thread ten times a second.
+    QTimer empty;
+    empty.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&empty, &QTimer::timeout, [] {});
+    if (ticks == Ticks::Task)
         main->Timer1()->start();
+    else if (ticks == Ticks::EmptyTimer)
+        empty.start(100);
     const double thread0 = cpuSeconds(RUSAGE_THREAD);
     const double user0 = userSeconds(RUSAGE_THREAD);
     const double process0 = cpuSeconds(RUSAGE_SELF);
@@ -194,11 +204,13 @@ IdleCpu idleMinute(bool ticking)
 void BM_IdleTask60s(benchmark::State& state)
 {
     for (auto _ : state) {
-        const IdleCpu on = idleMinute(true);
-        const IdleCpu off = idleMinute(false);
+        const IdleCpu on = idleMinute(Ticks::Task);
+        const IdleCpu empty = idleMinute(Ticks::EmptyTimer);
+        const IdleCpu off = idleMinute(Ticks::None);
         state.SetIterationTime(on.wall);
         state.counters["cpu_pct_main_thread"] = on.thread;
         state.counters["cpu_pct_main_thread_user"] = on.threadUser;
+        state.counters["cpu_pct_main_thread_empty_timer"] = empty.thread;
         state.counters["cpu_pct_main_thread_no_timer"] = off.thread;
         state.counters["cpu_pct_process"] = on.process;
     }

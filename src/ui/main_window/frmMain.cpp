@@ -10,6 +10,8 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLayout>
 #include <QMenu>
 
@@ -83,8 +85,12 @@ frmMain::frmMain() : QMainWindow(nullptr)
     AddMenuHandlers();
     // Quitting by any path closes the main window's business first.
     connect(qApp, &QCoreApplication::aboutToQuit, this, &frmMain::Event_Close);
-    // Shown before the chosen operation starts, so that a window it opens
-    // (the MIDI set-up, a file dialog) has the main window to stand over.
+    // Centred on the screen, where the start-up window stood, and shown
+    // before the chosen operation starts, so that a window it opens (the MIDI
+    // set-up, a file dialog) is placed over the main window's real place.
+    adjustSize();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
     show();
     Event_Open();
 }

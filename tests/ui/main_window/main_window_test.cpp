@@ -210,6 +210,9 @@ TEST(MainWindowMenus, ItemsHaveTheirCaptionsShortcutsAndOrder)
 TEST(MainWindowMenus, ShortcutsRunTheirItemsAndKeepTheWindowOpen)
 {
     frmMain* w = mainWindow();
+    // A tick inside a command's modal dialog would make (and activate) the
+    // start-up window, which in a run always exists before the main window.
+    w->Timer1()->stop();
     QApplication::setActiveWindow(w);
     ASSERT_EQ(QApplication::activeWindow(), w);
     mnuMain* bar = mnuMain::mnuMain_();

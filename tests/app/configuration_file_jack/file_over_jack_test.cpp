@@ -103,11 +103,18 @@ protected:
         }
         auto pick = [](QComboBox* list, const std::string& port) {
             for (int i = 1; i < list->count(); ++i)
-                if (list->itemText(i) == QStringLiteral("#%1: ").arg(i) + QString::fromStdString(port))
+                if (list->itemText(i) == QStringLiteral("#%1: ").arg(i) + QString::fromStdString(port)) {
                     list->setCurrentIndex(i);
+                    return true;
+                }
+            return false;
         };
-        pick(setup->ComboMidiIn(), face.outPortName());
-        pick(setup->ComboMidiOut(), face.inPortName());
+        if (!pick(setup->ComboMidiIn(), face.outPortName()) || !pick(setup->ComboMidiOut(), face.inPortName())) {
+            // OK would leave the window open, and this answer would come again and again.
+            ADD_FAILURE() << "the set-up window does not list the chain's ports";
+            setup->CmdCancel()->click();
+            return;
+        }
         setup->CmdOk()->click();
     }
 

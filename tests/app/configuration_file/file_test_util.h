@@ -29,6 +29,13 @@ inline void PrintTo(const QString& text, std::ostream* os)
     *os << '"' << text.toStdString() << '"';
 }
 
+namespace configurationFile {
+inline void PrintTo(Dialog kind, std::ostream* os)
+{
+    *os << (kind == Dialog::Save ? "the save dialog" : "the open dialog");
+}
+}  // namespace configurationFile
+
 namespace filetest {
 
 namespace g = modMcuGlobals;

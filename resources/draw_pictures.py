@@ -5,6 +5,7 @@ keysmall.jpg      one organ manual seen from above, the keyboard rows' backdrop
 newsplash.jpg     the start-up window's backdrop
 <icon>.png        the five toolbar icons, each with its <icon>-mask.png twin:
                   black in the mask keeps the icon's pixel, white hides it
+zulconfig.png     the program's icon for the desktop's menus (64 x 64)
 
 Run: python3 resources/draw_pictures.py   (needs Pillow: Debian python3-pil)
 """
@@ -187,6 +188,33 @@ def icon_preferences_system():
     finish(im, "preferences-system")
 
 
+# ---------------------------------------------------------------- program icon
+
+def draw_app_icon():
+    size, k = 64, 8
+    big = size * k
+    im = Image.new("RGBA", (big, big), (0, 0, 0, 0))
+    d = ImageDraw.Draw(im)
+    d.rounded_rectangle([k, k, big - k, big - k], radius=12 * k, fill=(133, 191, 255),
+                        outline=(70, 110, 170), width=2 * k)
+    # A flat of five pipes over one manual.
+    widths, heights = 7, [22, 30, 36, 30, 22]
+    x0 = (big - (5 * widths + 4 * 2) * k) // 2
+    for i, h in enumerate(heights):
+        x = x0 + i * (widths + 2) * k
+        top = (42 - h) * k
+        d.rectangle([x, top, x + widths * k, 42 * k], fill=(236, 238, 242), outline=(90, 96, 110), width=k)
+        d.polygon([(x + k, 36 * k), (x + (widths - 1) * k, 36 * k), (x + widths * k // 2, 39 * k)],
+                  fill=(90, 96, 110))
+    d.rectangle([8 * k, 44 * k, 56 * k, 55 * k], fill=(246, 240, 222), outline=(58, 36, 22), width=k)
+    for i in range(1, 8):
+        x = 8 * k + i * 6 * k
+        d.line([x, 44 * k, x, 55 * k], fill=(150, 140, 120), width=k // 2)
+        if i % 7 not in (3,):
+            d.rectangle([x - 2 * k, 44 * k, x + 2 * k, 50 * k], fill=(24, 20, 18))
+    im.resize((size, size), Image.LANCZOS).save(os.path.join(HERE, "zulconfig.png"))
+
+
 def main():
     draw_keysmall()
     draw_newsplash()
@@ -195,6 +223,7 @@ def main():
     icon_system_search()
     icon_view_refresh()
     icon_preferences_system()
+    draw_app_icon()
 
 
 if __name__ == "__main__":

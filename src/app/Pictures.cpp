@@ -10,7 +10,11 @@ QString Pictures::resourceFolder()
         return QDir(resourceFolderOverride).exists() ? resourceFolderOverride : QString();
     // Beside the program in the build folder; under share/ once installed.
     const QString program = QCoreApplication::applicationDirPath();
-    for (const QString& dir : {program + QStringLiteral("/resources"), program + QStringLiteral("/../share/zulconfig")})
+#ifndef ZUL_RESOURCES_FROM_BIN
+#define ZUL_RESOURCES_FROM_BIN "../share/zulconfig"
+#endif
+    for (const QString& dir : {program + QStringLiteral("/resources"),
+                               program + QStringLiteral("/" ZUL_RESOURCES_FROM_BIN)})
         if (QDir(dir).exists())
             return QDir(dir).absolutePath();
     return QString();

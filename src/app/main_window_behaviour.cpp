@@ -9,8 +9,10 @@
 #include "model/modMcuGlobals.h"
 #include "model/prefHandler.h"
 #include "protocol/modSysex.h"
+#include "ui/keyboard_settings/frmMIDIChannels.h"
 #include "ui/main_window/frmMain.h"
 #include "ui/main_window/keyboard_rows.h"
+#include "ui/piston_settings/frmPiston.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -63,6 +65,10 @@ bool frmMain::Event_KeyDown(const QString& key)
 {
     if (key == QString(QChar(27))) {
         // Only windows that exist: making one just to hide it would run its opening.
+        if (frmPiston::isCreated())
+            frmPiston::frmPiston_()->hide();
+        if (frmMIDIChannels::isCreated())
+            frmMIDIChannels::frmMIDIChannels_()->hide();
         if (frmMIDISetup::isCreated())
             frmMIDISetup::frmMIDISetup_()->hide();
     }

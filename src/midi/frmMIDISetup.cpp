@@ -245,6 +245,8 @@ void frmMIDISetup::cmdOK_Click()
     MIDIinDeviceName = std::to_string(inRow);
     MIDIoutDevice = outRow;
     MIDIoutDeviceName = std::to_string(outRow);
+    // What an earlier set-up could not open no longer applies.
+    frmStatus::clearKeptLines();
 
     const bool inOpen =
         static_cast<size_t>(inRow) < MidiInIndexes.size() &&
@@ -257,16 +259,17 @@ void frmMIDISetup::cmdOK_Click()
     readyFlag = false;
 
     // A side that did not open keeps the set-up invalid (its row number is
-    // cleared; the remembered name still preselects it next time), and says so.
+    // cleared; the remembered name still preselects it next time), and says
+    // so in a line that the transfer's own texts do not replace.
     if (!inOpen) {
         MIDIinDevice = 0;
-        frmStatus::appendStatusLine(QStringLiteral("The MIDI In device \"") +
+        frmStatus::keepLine(QStringLiteral("The MIDI In device \"") +
                                     rowText(ComboMidiIn_, inRow) +
                                     QStringLiteral("\" could not be opened."));
     }
     if (!outOpen) {
         MIDIoutDevice = 0;
-        frmStatus::appendStatusLine(QStringLiteral("The MIDI Out device \"") +
+        frmStatus::keepLine(QStringLiteral("The MIDI Out device \"") +
                                     rowText(ComboMidiOut_, outRow) +
                                     QStringLiteral("\" could not be opened."));
     }

@@ -5,6 +5,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <sys/stat.h>
+
 namespace prefHandler {
 
 namespace {
@@ -28,6 +30,23 @@ bool readText(QFile& file, std::string& text)
     return true;
 }
 
+// True for a plain file; followLinks reads through a symbolic link, so a
+// link loop or a dangling link is no file either way.
+bool isRegularFile(const QString& path, bool followLinks)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat info {};
+    const int result = followLinks ? ::stat(native.constData(), &info) : ::lstat(native.constData(), &info);
+    return result == 0 && S_ISREG(info.st_mode);
+}
+
+// Something stands at the path, a dangling link included.
+bool pathTaken(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+}
+
 void appendText(QByteArray& data, const std::string& text)
 {
     data.append(static_cast<char>(static_cast<unsigned char>(text.size())));
@@ -43,8 +62,12 @@ QString prefFolder()
 
 bool getPrefBin(const std::string& fileName, std::string& inName, std::string& outName)
 {
-    QFile file(prefPath(fileName));
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+    // A pipe or a device would block the read, a folder has nothing to give.
+    const QString path = prefPath(fileName);
+    if (!isRegularFile(path, true))
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
         return false;
 
     // The leading 32-bit value is written as 1 and never checked.
@@ -71,8 +94,13 @@ bool savePrefBin(const std::string& fileName, const std::string& inName, const s
     appendText(data, outName);
 
     QDir().mkpath(prefFolder());
+    // Whatever stands at the path that is not a plain file is not ours to
+    // replace or to write through.
+    const QString path = prefPath(fileName);
+    if (pathTaken(path) && !isRegularFile(path, false))
+        return false;
     // Written beside the old file and renamed over it, so a failed write keeps it.
-    QSaveFile file(prefPath(fileName));
+    QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     // commit() misses a short write of the buffered bytes, flush() does not.

@@ -385,9 +385,8 @@ TEST_F(OverJack, ADeviceThatFailedToOpenIsNeverSentToAndIsReported)
     g::midiSetup = true;
     EXPECT_FALSE(g::validMidiSetup());
     EXPECT_TRUE(frmStatus::isShown());
-    EXPECT_TRUE(frmStatus::statusText().contains("MIDI In device \"" + gone +
-                                                 "\" could not be opened"))
-        << frmStatus::statusText().toStdString();
+    const QString shown = frmStatus::frmStatus_()->txtStatus()->toPlainText();
+    EXPECT_TRUE(shown.contains("MIDI In device \"" + gone + "\" could not be opened")) << shown.toStdString();
 }
 
 TEST_F(OverJack, TheMarkerRowSendsNothing)

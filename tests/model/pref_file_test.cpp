@@ -5,6 +5,8 @@
 
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 using zultest::hexBytes;
 
 namespace {
@@ -190,3 +192,66 @@ TEST_F(PrefFile, LoadMcuIniFileWithoutUsableFileChangesNothing)
         EXPECT_EQ(modMcuGlobals::MIDIoutDeviceName, "5");
     }
 }
+
+// Whatever stands at the preference path and is not a plain file counts as no
+// file: reading it never blocks and writing never goes through it.
+struct PathKind {
+    const char* name;
+    // Puts the thing at path; the folder is the test's own.
+    bool (*make)(const QString& path, const QString& folder);
+    bool readable;   // a plain file behind it, read as usual
+};
+
+bool makeFifo(const QString& path, const QString&) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }
+bool makeFolder(const QString& path, const QString&) { return QDir().mkpath(path); }
+bool makeLoop(const QString& path, const QString& folder)
+{
+    return QFile::link(folder + "/loop-b", path) && QFile::link(path, folder + "/loop-b");
+}
+bool makeDangling(const QString& path, const QString& folder) { return QFile::link(folder + "/nowhere", path); }
+bool makeDeviceLink(const QString& path, const QString&) { return QFile::link("/dev/zero", path); }
+bool makeFileLink(const QString& path, const QString& folder)
+{
+    QFile target(folder + "/target");
+    return target.open(QIODevice::WriteOnly) && target.write(hexBytes("00 00 00 01 01 32 01 31")) == 8 &&
+           (target.close(), QFile::link(folder + "/target", path));
+}
+
+class PrefPathKinds : public zultest::prefHome, public ::testing::WithParamInterface<PathKind> {};
+
+TEST_P(PrefPathKinds, AnythingButAPlainFileIsNoFileAndIsNeverWrittenThrough)
+{
+    const PathKind& kind = GetParam();
+    QDir().mkpath(folder);
+    ASSERT_TRUE(kind.make(prefPath(), folder));
+
+    std::string in = "kept";
+    std::string out = "kept";
+    EXPECT_EQ(prefHandler::getPrefBin("ZULconfig", in, out), kind.readable);
+    if (!kind.readable)
+        EXPECT_EQ(in + out, "keptkept");
+
+    struct stat before {};
+    ASSERT_EQ(::lstat(QFile::encodeName(prefPath()).constData(), &before), 0);
+    EXPECT_FALSE(prefHandler::savePrefBin("ZULconfig", "5", "6"));
+    struct stat after {};
+    ASSERT_EQ(::lstat(QFile::encodeName(prefPath()).constData(), &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    // Nothing reached a file behind a link.
+    if (QFileInfo::exists(folder + "/target")) {
+        QFile target(folder + "/target");
+        ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+        EXPECT_EQ(target.readAll(), hexBytes("00 00 00 01 01 32 01 31"));
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder + "/nowhere"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PrefPathKinds,
+                         ::testing::Values(PathKind{"NamedPipe", makeFifo, false},
+                                           PathKind{"Folder", makeFolder, false},
+                                           PathKind{"LinkLoop", makeLoop, false},
+                                           PathKind{"DanglingLink", makeDangling, false},
+                                           PathKind{"LinkToADevice", makeDeviceLink, false},
+                                           PathKind{"LinkToAPlainFile", makeFileLink, true}),
+                         [](const auto& info) { return std::string(info.param.name); });

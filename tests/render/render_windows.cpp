@@ -10,11 +10,13 @@
 #include "midi/frmDebug.h"
 #include "midi/frmMIDISetup.h"
 #include "model/modMcuGlobals.h"
+#include "ui/keyboard_settings/frmMIDIChannels.h"
 #include "ui/main_window/frmMain.h"
 #include "ui/main_window/keyboard_rows.h"
 #include "ui/piston_settings/frmPiston.h"
 
 #include <QDir>
+#include <QMessageBox>
 #include <QStandardPaths>
 #include <QWidget>
 #include <cstdio>
@@ -124,8 +126,39 @@ int main(int argc, char** argv)
     save(piston, "frmPiston_20button");
     piston->hide();
 
+    // The keyboard settings of the top keyboard, one picture per pane.
+    for (int c = 0; c < 16; ++c) {
+        const auto slot = static_cast<std::size_t>(modMcuGlobals::channelSlot(0, c));
+        modMcuGlobals::transposeArray[slot] = static_cast<std::uint8_t>(36 + (c % 5) - 2);
+        modMcuGlobals::velocityArray[slot] = static_cast<std::uint8_t>(c % 3 == 0 ? 255 : 100);
+        modMcuGlobals::shoeArray[slot].expressionOn(c % 4 == 1 ? 1 : 0);
+        modMcuGlobals::shoeArray[slot].channel(c % 3);
+        modMcuGlobals::shoeArray[slot].volumeControl(c % 2);
+    }
+    k.channels(0x0F3F);
+    k.MidiChOffVel_EE = 0x0102;
+    k.keyboardConfig(0x5B);
+    k.ConfigEnable_NEW_EE = 4;
+    k.archiveInput(1);
+    k.archiveChannel(9);
+    k.ANALOG_SUSTAIN_EE = 129;
+    k.RX_MIDI_CHANNEL_ID_EE = 0x80 | 15;
+    frmMIDIChannels* settings = frmMIDIChannels::frmMIDIChannels_();
+    settings->show();
+    save(settings, "frmMIDIChannels_channels");
+    settings->tabMidiChannels_Action(1);
+    save(settings, "frmMIDIChannels_general");
+    settings->tabMidiChannels_Action(2);
+    save(settings, "frmMIDIChannels_special");
+    settings->hide();
+
     // Lists whatever MIDI ports this machine has; none is fine.
     save(frmMIDISetup::frmMIDISetup_(), "frmMIDISetup");
     save(frmDebug::frmDebug_(), "frmDebug");
+
+    QMessageBox* about = frmMain::makeAboutBox();
+    about->show();
+    save(about, "aboutBox");
+    delete about;
     return 0;
 }

@@ -219,6 +219,9 @@ void frmMain::makeTimer1()
     timer1_->setObjectName(QStringLiteral("Timer1"));
     timer1_->setSingleShot(false);
     timer1_->setInterval(100);
+    // Every pause and pace of a transfer is counted in its ticks; a coarse
+    // timer may stretch each of them by a twentieth.
+    timer1_->setTimerType(Qt::PreciseTimer);
     connect(timer1_, &QTimer::timeout, this, &frmMain::Timer1_Action);
     timer1_->start();
 }

@@ -5,6 +5,7 @@
 
 #include "app/Pictures.h"
 #include "model/modMcuGlobals.h"
+#include "ui/keyboard_settings/frmMIDIChannels.h"
 #include "ui/main_window/frmMain.h"
 
 namespace {
@@ -62,8 +63,11 @@ Canvas* frmMain::picKeyboard(std::int32_t row) const
     return row >= 0 && row < kRows ? picKeyboard_[static_cast<std::size_t>(row)] : nullptr;
 }
 
-bool frmMain::picKeyboard_MouseDown(std::int32_t, std::int32_t, std::int32_t)
+bool frmMain::picKeyboard_MouseDown(std::int32_t index, std::int32_t, std::int32_t)
 {
+    // Chosen before the window is reached: its showing loads that keyboard.
+    modMcuGlobals::currentDivision = index;
+    frmMIDIChannels::frmMIDIChannels_()->ShowModal();
     return false;
 }
 

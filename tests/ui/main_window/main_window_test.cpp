@@ -2,6 +2,7 @@
 
 #include "app/Pictures.h"
 #include "app/ZULConfig2x.h"
+#include "app/frmChoice.h"
 #include "ui/main_window/frmMain.h"
 #include "support/modal_answer.h"
 #include "support/url_catcher.h"
@@ -209,10 +210,10 @@ TEST(MainWindowMenus, ItemsHaveTheirCaptionsShortcutsAndOrder)
 
 TEST(MainWindowMenus, ShortcutsRunTheirItemsAndKeepTheWindowOpen)
 {
+    // As in a run, the start-up window (which holds the outgoing queue) is
+    // there and hidden before the main window takes commands.
+    frmChoice::frmChoice_()->hide();
     frmMain* w = mainWindow();
-    // A tick inside a command's modal dialog would make (and activate) the
-    // start-up window, which in a run always exists before the main window.
-    w->Timer1()->stop();
     QApplication::setActiveWindow(w);
     ASSERT_EQ(QApplication::activeWindow(), w);
     mnuMain* bar = mnuMain::mnuMain_();

@@ -114,6 +114,10 @@ void reportFailure(const QString& title, const QString& line)
 // The whole file, or why it could not be had.
 QString readWhole(const QString& path, QByteArray& text)
 {
+    // A pipe or a device would keep the read waiting, a folder has nothing to give.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return QStringLiteral("It is not a plain file.");
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("It could not be opened: %1.").arg(file.errorString());

@@ -4,9 +4,8 @@
 
 #include "file_test_util.h"
 
-#include <QRegularExpression>
-
 #include <cctype>
+#include <sys/stat.h>
 
 using namespace filetest;
 using zultest::fileLine;
@@ -355,17 +354,21 @@ TEST_P(RefusedFile, SaysWhichLineAndWhyAndChangesNothing)
 INSTANTIATE_TEST_SUITE_P(Files, RefusedFile, ::testing::ValuesIn(kBadFiles),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ConfigFile, AFileThatCannotBeOpenedOrIsTooLargeIsRefusedWithNothingChanged)
+TEST_F(ConfigFile, AFileThatCannotBeOpenedIsNoPlainFileOrIsTooLargeIsRefusedWithNothingChanged)
 {
     loadBlocks(threeKeyboards());
     QDir(dir.path()).mkdir(QStringLiteral("folder.zul"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path(QStringLiteral("pipe.zul"))).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path(QStringLiteral("device.zul"))));
     writeFile(QStringLiteral("large.zul"), std::string(static_cast<std::size_t>(cf::kMaxFileSize) + 1, '\n'));
     const struct {
         const char* name;
         const char* why;
     } cases[] = {
         {"missing.zul", "It could not be opened: No such file or directory."},
-        {"folder.zul", "It could not be opened: .+"},
+        {"folder.zul", "It is not a plain file."},
+        {"pipe.zul", "It is not a plain file."},
+        {"device.zul", "It is not a plain file."},
         {"large.zul", "It is too large to be a configuration file."},
     };
     for (const auto& c : cases) {
@@ -374,10 +377,7 @@ TEST_F(ConfigFile, AFileThatCannotBeOpenedOrIsTooLargeIsRefusedWithNothingChange
         const Everything before = everything();
         loadFrom(QString::fromUtf8(c.name));
         expectUnchanged(before);
-        const QRegularExpression expected(
-            QRegularExpression::anchoredPattern(QRegularExpression::escape(QStringLiteral("The file %1 was not loaded. ")
-                                                                               .arg(nativePath(c.name))) +
-                                                QString::fromUtf8(c.why) + QStringLiteral(" Nothing was changed.")));
-        EXPECT_TRUE(expected.match(frmStatus::statusText()).hasMatch()) << frmStatus::statusText().toStdString();
+        EXPECT_EQ(frmStatus::statusText(), QStringLiteral("The file %1 was not loaded. %2 Nothing was changed.")
+                                               .arg(nativePath(c.name), QString::fromUtf8(c.why)));
     }
 }

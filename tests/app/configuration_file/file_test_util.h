@@ -4,6 +4,7 @@
 // periodic task stepped by hand, and what the user sees put into words.
 
 #include "app/configuration_file.h"
+#include "app/frmChoice.h"
 #include "app/frmStatus.h"
 #include "app/periodic_task.h"
 #include "app/transfer_control.h"
@@ -63,6 +64,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
+        // As in a run, the start-up window (which holds the outgoing queue) is
+        // there and hidden before the main window takes commands.
+        frmChoice::frmChoice_()->hide();
         w = frmMain::frmMain_();
         // The tests step the periodic task themselves.
         w->Timer1()->stop();

@@ -1,32 +1,15 @@
 // The configuration file with the controller: the simulated chain behind
-// JACK ports, the MIDI set-up window answered with the chain's rows, the
-// periodic task stepped by hand until the transfer has ended.
+// JACK ports, the MIDI set-up answered with the chain's rows, the periodic
+// task stepped by hand until the transfer has ended.
 
 #include "app/configuration_file.h"
-#include "app/frmStatus.h"
-#include "app/transfer_control.h"
-#include "midi/frmMIDISetup.h"
-#include "model/modMcuGlobals.h"
-#include "protocol/modSysex.h"
 #include "support/config_file_blocks.h"
-#include "support/modal_answer.h"
-#include "support/zul_chain.h"
-#include "support/zul_chain_jack.h"
-#include "ui/main_window/frmMain.h"
+#include "support/console_over_jack.h"
 
-#include <QComboBox>
-#include <QCoreApplication>
 #include <QFile>
-#include <QPushButton>
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
-#include <chrono>
-#include <functional>
-#include <memory>
-#include <thread>
 
 using namespace std::chrono_literals;
 namespace g = modMcuGlobals;
@@ -47,30 +30,21 @@ std::vector<std::string> console(int seed)
     return blocks;
 }
 
-class FileOverJack : public ::testing::Test {
+class FileOverJack : public zultest::ConsoleOverJack {
 protected:
     void SetUp() override
     {
-        // Never skipped: without the server these tests fail.
-        ASSERT_TRUE(zultest::jackServerRunning()) << "no JACK server is running";
+        ConsoleOverJack::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(dir.isValid());
-        w = frmMain::frmMain_();
-        w->Timer1()->stop();
-        modSysex::init_TVQ();
-        g::MIDIinDeviceName.clear();
-        g::MIDIoutDeviceName.clear();
-        chain = std::make_unique<zultest::ZulChain>(kKeyboards);
-        face = std::make_unique<zultest::ZulChainJack>(*chain);
-        ASSERT_TRUE(face->isOpen());
+        makeChain(kKeyboards);
         cf::chooseFile = [this](cf::Dialog) { return answer; };
     }
 
     void TearDown() override
     {
         cf::chooseFile = cf::platformDialog;
-        if (frmMIDISetup::isCreated() && frmMIDISetup::frmMIDISetup_()->midiActive)
-            frmMIDISetup::frmMIDISetup_()->CloseDevices();
-        face.reset();
+        ConsoleOverJack::TearDown();
     }
 
     void setChainBlocks(const std::vector<std::string>& blocks)
@@ -93,50 +67,12 @@ protected:
         return blocks;
     }
 
-    // The set-up window as the user answers it: the chain's ports, then OK.
-    static void chooseTheChain(QWidget* modal, const zultest::ZulChainJack& face)
+    // Ticks until done() holds; false on time-out.
+    bool tickUntil(const std::function<bool()>& done, int maxTicks = 3000)
     {
-        auto* setup = qobject_cast<frmMIDISetup*>(modal);
-        if (!setup) {
-            zultest::dismissModal(modal);
-            return;
-        }
-        auto pick = [](QComboBox* list, const std::string& port) {
-            for (int i = 1; i < list->count(); ++i)
-                if (list->itemText(i) == QStringLiteral("#%1: ").arg(i) + QString::fromStdString(port)) {
-                    list->setCurrentIndex(i);
-                    return true;
-                }
-            return false;
-        };
-        if (!pick(setup->ComboMidiIn(), face.outPortName()) || !pick(setup->ComboMidiOut(), face.inPortName())) {
-            // OK would leave the window open, and this answer would come again and again.
-            ADD_FAILURE() << "the set-up window does not list the chain's ports";
-            setup->CmdCancel()->click();
-            return;
-        }
-        setup->CmdOk()->click();
-    }
-
-    // Runs a command that may ask for the MIDI set-up.
-    void withTheChainChosen(const std::function<void()>& command)
-    {
-        zultest::ModalAnswerer answerer([this](QWidget* modal) { chooseTheChain(modal, *face); });
-        command();
-    }
-
-    // Steps the periodic task until done() holds, or the time is up.
-    bool tickUntil(const std::function<bool()>& done, std::chrono::seconds timeout = 30s)
-    {
-        const auto end = std::chrono::steady_clock::now() + timeout;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            w->Timer1_Action();
-            QCoreApplication::processEvents();
-            std::this_thread::sleep_for(2ms);
-        }
-        return true;
+        for (int i = 0; i < maxTicks && !done(); ++i)
+            tick();
+        return done();
     }
 
     std::string readFile(const QString& name) const
@@ -155,19 +91,16 @@ protected:
     void saveTo(const QString& name)
     {
         answer = dir.filePath(name);
-        w->saveFile();
+        main->saveFile();
     }
 
     void loadFrom(const QString& name)
     {
         answer = dir.filePath(name);
-        w->loadFile();
+        main->loadFile();
     }
 
     QTemporaryDir dir;
-    frmMain* w = nullptr;
-    std::unique_ptr<zultest::ZulChain> chain;
-    std::unique_ptr<zultest::ZulChainJack> face;
     QString answer;
 };
 
@@ -183,8 +116,9 @@ TEST_F(FileOverJack, AReadFromTheChainSavedToAFileAndLoadedAgainGivesTheSameMode
     const std::vector<std::string> blocks = console(3);
     setChainBlocks(blocks);
 
-    withTheChainChosen([this] { w->loadOrgan(); });
-    ASSERT_TRUE(tickUntil([] { return g::state == g::SuccessShown; })) << frmStatus::statusText().toStdString();
+    command([this] { main->loadOrgan(); });
+    EXPECT_TRUE(setupAnswered);
+    ASSERT_TRUE(runUntilSuccessShown()) << frmStatus::statusText().toStdString();
     ASSERT_TRUE(endsWith(frmStatus::statusText(), "Configuration data successfully loaded from ZUL!"))
         << frmStatus::statusText().toStdString();
     EXPECT_EQ(g::heldKeyboards, kKeyboards);
@@ -219,8 +153,9 @@ TEST_F(FileOverJack, AFileLoadedAndWrittenLeavesTheChainsBlocksEqualToTheFile)
     loadFrom(QStringLiteral("console.zul"));
     ASSERT_EQ(g::state, g::Finished) << frmStatus::statusText().toStdString();
 
-    withTheChainChosen([] { g::writeChanges(); });
-    ASSERT_TRUE(tickUntil([] { return g::state == g::SuccessShown; })) << frmStatus::statusText().toStdString();
+    command([] { g::writeChanges(); });
+    EXPECT_TRUE(setupAnswered);
+    ASSERT_TRUE(runUntilSuccessShown()) << frmStatus::statusText().toStdString();
     EXPECT_TRUE(endsWith(frmStatus::statusText(), "Configuration data successfully written to the ZUL!"))
         << frmStatus::statusText().toStdString();
 
@@ -248,16 +183,17 @@ TEST_F(FileOverJack, CancelledFileDialogsDuringAReadLetTheReadFinish)
     g::heldKeyboards = 1;
     answer.clear();
 
-    withTheChainChosen([this] { w->loadOrgan(); });
+    command([this] { main->loadOrgan(); });
+    EXPECT_TRUE(setupAnswered);
     ASSERT_TRUE(tickUntil([] { return g::state == g::ProgramRequestDelay; }));
-    w->loadFile();
+    main->loadFile();
     EXPECT_EQ(g::organOperation, g::LoadFromDevice);
     ASSERT_TRUE(tickUntil([] { return g::state == g::ProgramPartial && g::currentKeyboard == 2; }));
-    w->saveFile();
+    main->saveFile();
     EXPECT_EQ(g::organOperation, g::LoadFromDevice);
     EXPECT_EQ(g::state, g::ProgramPartial);
 
-    ASSERT_TRUE(tickUntil([] { return g::state == g::SuccessShown; })) << frmStatus::statusText().toStdString();
+    ASSERT_TRUE(runUntilSuccessShown()) << frmStatus::statusText().toStdString();
     EXPECT_TRUE(endsWith(frmStatus::statusText(), "Configuration data successfully loaded from ZUL!"))
         << frmStatus::statusText().toStdString();
     EXPECT_EQ(g::heldKeyboards, kKeyboards);

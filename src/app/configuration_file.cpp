@@ -121,7 +121,7 @@ QString readWhole(const QString& path, QByteArray& text)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("It could not be opened: %1.").arg(file.errorString());
-    // Read with a bound: the size of a device or a growing file says nothing.
+    // Read with a bound: a file may grow while it is read.
     text = file.read(kMaxFileSize + 1);
     if (file.error() != QFileDevice::NoError)
         return QStringLiteral("It could not be read: %1.").arg(file.errorString());
@@ -134,6 +134,10 @@ QString readWhole(const QString& path, QByteArray& text)
 // disk, so that a failed save leaves the old file as it was.
 QString writeWhole(const QString& path, const QByteArray& text)
 {
+    // The rename would put a plain file in place of a pipe or a device.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return QStringLiteral("It is not a plain file");
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return file.errorString();

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 
 #include <functional>
+#include <sys/stat.h>
 
 using namespace filetest;
 using zultest::fileOf;
@@ -137,6 +138,27 @@ TEST_F(ConfigFile, ASaveThatCannotBeWrittenKeepsTheOldFileAndReportsNoSuccess)
     tick(30);
     EXPECT_EQ(frmStatus::statusText(), failure);
     EXPECT_EQ(g::state, g::ProgramRequested);
+}
+
+TEST_F(ConfigFile, ASaveOverAPipeOrAFolderLeavesItInPlace)
+{
+    loadBlocks(twoKeyboards());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path(QStringLiteral("pipe.zul"))).constData(), 0600), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.zul")));
+    for (const char* name : {"pipe.zul", "folder.zul"}) {
+        SCOPED_TRACE(name);
+        frmStatus::setStatusText(QString());
+        const Everything before = everything();
+        saveTo(QString::fromUtf8(name));
+        expectUnchanged(before);
+        EXPECT_EQ(frmStatus::statusText(),
+                  QStringLiteral("The file %1 was not saved: It is not a plain file. Any file of that name is unchanged.")
+                      .arg(nativePath(name)));
+    }
+    const QFileInfo pipe(path(QStringLiteral("pipe.zul")));
+    EXPECT_FALSE(pipe.isFile());
+    EXPECT_TRUE(pipe.exists());
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("folder.zul"))).isDir());
 }
 
 TEST_F(ConfigFile, ASaveIntoAMissingFolderIsReportedAndWritesNothing)

@@ -8,11 +8,14 @@ export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
-for name in convert_message eight_for_seven dispatcher block_reader; do
+for name in convert_message eight_for_seven dispatcher block_reader config_file; do
+    # A file of five keyboard lines is about 4 KiB.
+    max_len=1024
+    [ "$name" = config_file ] && max_len=8192
     corpus="$root/build-fuzz/corpus/$name"
     mkdir -p "$corpus"
     echo "== fuzz_$name for ${seconds}s"
     "$root/build-fuzz/fuzz/fuzz_$name" -max_total_time="$seconds" -print_final_stats=1 \
         -artifact_prefix="$root/build-fuzz/fuzz_$name-" \
-        -max_len=1024 "$corpus" "$root/fuzz/seeds/$name"
+        -max_len="$max_len" "$corpus" "$root/fuzz/seeds/$name"
 done

@@ -109,7 +109,3 @@ void frmMain::midiSetup()
     g::midiSetupParent = "frmMain";
     frmMIDISetup::frmMIDISetup_()->ShowModal();
 }
-
-void frmMain::loadFile() {}
-
-void frmMain::saveFile() {}

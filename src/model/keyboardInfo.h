@@ -35,4 +35,7 @@ public:
 
     std::uint8_t keyboardConfig() const { return byteKeyboardConfig; }
     void keyboardConfig(std::int64_t value) { byteKeyboardConfig = static_cast<std::uint8_t>(value); }
+
+    // Equal when every field is; tests and fuzz targets compare models.
+    bool operator==(const keyboardInfo&) const = default;
 };

@@ -26,4 +26,7 @@ public:
 
     std::int32_t programNumber() const { return mvarprogramNumber; }
     void programNumber(std::int32_t value) { mvarprogramNumber = value; }
+
+    // Equal when every field is; tests and fuzz targets compare models.
+    bool operator==(const pistonInfo&) const = default;
 };

@@ -18,4 +18,7 @@ public:
 
     bool expressionOn() const { return boolExpressionOn; }
     void expressionOn(std::int64_t value) { boolExpressionOn = (value & 1) != 0; }
+
+    // Equal when every field is; tests and fuzz targets compare models.
+    bool operator==(const shoeInfo&) const = default;
 };

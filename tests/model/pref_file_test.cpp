@@ -1,11 +1,10 @@
 #include "model/modMcuGlobals.h"
 #include "model/prefHandler.h"
 #include "model_test_util.h"
+#include "support/file_size_cap.h"
 
 #include <QFileInfo>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 using zultest::hexBytes;
@@ -155,14 +154,11 @@ TEST_F(PrefFile, FailedWriteKeepsOldFile)
     writePrefFile(old);
 
     // Files may not grow past 4 bytes: the new file cannot be written.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit tiny = saved;
-    tiny.rlim_cur = 4;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
-    const bool written = prefHandler::savePrefBin("ZULconfig", "3", "12");
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+    bool written = true;
+    {
+        const zultest::FileSizeCap cap(4);
+        written = prefHandler::savePrefBin("ZULconfig", "3", "12");
+    }
 
     EXPECT_FALSE(written);
     EXPECT_EQ(readPrefFile(), old);

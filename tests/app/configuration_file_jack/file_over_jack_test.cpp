@@ -1,0 +1,202 @@
+// The configuration file with the controller: the simulated chain behind
+// JACK ports, the MIDI set-up answered with the chain's rows, the periodic
+// task stepped by hand until the transfer has ended.
+
+#include "app/configuration_file.h"
+#include "support/config_file_blocks.h"
+#include "support/console_over_jack.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+
+using namespace std::chrono_literals;
+namespace g = modMcuGlobals;
+namespace cf = configurationFile;
+using zultest::fileOf;
+using zultest::normalBlock;
+
+namespace {
+
+constexpr int kKeyboards = 3;
+
+// Keyboards 1 and 3 with 24 buttons, keyboard 2 with 20.
+std::vector<std::string> console(int seed)
+{
+    std::vector<std::string> blocks;
+    for (int k = 1; k <= kKeyboards; ++k)
+        blocks.push_back(normalBlock(k, k != 2, seed));
+    return blocks;
+}
+
+class FileOverJack : public zultest::ConsoleOverJack {
+protected:
+    void SetUp() override
+    {
+        ConsoleOverJack::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(dir.isValid());
+        makeChain(kKeyboards);
+        cf::chooseFile = [this](cf::Dialog) { return answer; };
+    }
+
+    void TearDown() override
+    {
+        cf::chooseFile = cf::platformDialog;
+        ConsoleOverJack::TearDown();
+    }
+
+    void setChainBlocks(const std::vector<std::string>& blocks)
+    {
+        face->withChain([&](zultest::ZulChain& c) {
+            for (int k = 1; k <= kKeyboards; ++k) {
+                const std::string& b = blocks[static_cast<std::size_t>(k - 1)];
+                std::copy(b.begin(), b.end(), c.unit(k).block.begin());
+            }
+        });
+    }
+
+    std::vector<std::string> chainBlocks()
+    {
+        std::vector<std::string> blocks;
+        face->withChain([&](zultest::ZulChain& c) {
+            for (int k = 1; k <= kKeyboards; ++k)
+                blocks.emplace_back(c.unit(k).block.begin(), c.unit(k).block.end());
+        });
+        return blocks;
+    }
+
+    // Ticks until done() holds; false on time-out.
+    bool tickUntil(const std::function<bool()>& done, int maxTicks = 3000)
+    {
+        for (int i = 0; i < maxTicks && !done(); ++i)
+            tick();
+        return done();
+    }
+
+    std::string readFile(const QString& name) const
+    {
+        QFile file(dir.filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string("(no file)");
+    }
+
+    void writeFile(const QString& name, const std::string& text) const
+    {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(text.data(), static_cast<qint64>(text.size())), static_cast<qint64>(text.size()));
+    }
+
+    void saveTo(const QString& name)
+    {
+        answer = dir.filePath(name);
+        main->saveFile();
+    }
+
+    void loadFrom(const QString& name)
+    {
+        answer = dir.filePath(name);
+        main->loadFile();
+    }
+
+    QTemporaryDir dir;
+    QString answer;
+};
+
+bool endsWith(const QString& text, const char* end)
+{
+    return text.endsWith(QString::fromUtf8(end));
+}
+
+}  // namespace
+
+TEST_F(FileOverJack, AReadFromTheChainSavedToAFileAndLoadedAgainGivesTheSameModel)
+{
+    const std::vector<std::string> blocks = console(3);
+    setChainBlocks(blocks);
+
+    command([this] { main->loadOrgan(); });
+    EXPECT_TRUE(setupAnswered);
+    ASSERT_TRUE(runUntilSuccessShown()) << frmStatus::statusText().toStdString();
+    ASSERT_TRUE(endsWith(frmStatus::statusText(), "Configuration data successfully loaded from ZUL!"))
+        << frmStatus::statusText().toStdString();
+    EXPECT_EQ(g::heldKeyboards, kKeyboards);
+
+    zultest::ModelSnapshot read;
+    // A file holds no identity reply.
+    for (int k = 0; k < kKeyboards; ++k)
+        read.keyboards[static_cast<std::size_t>(k)].ConfigId = 0;
+
+    saveTo(QStringLiteral("read.zul"));
+    EXPECT_EQ(readFile(QStringLiteral("read.zul")), fileOf(blocks));
+
+    // Another console of the same layouts in the model (a keyboard's pistons
+    // beyond its strip are in no block), then the file.
+    for (int k = 1; k <= kKeyboards; ++k) {
+        g::currentKeyboard = k;
+        modSysex::handleMcuProgram(normalBlock(k, k != 2, 7), 0);
+    }
+    ASSERT_FALSE(read == zultest::ModelSnapshot{});
+    loadFrom(QStringLiteral("read.zul"));
+    ASSERT_EQ(g::state, g::Finished) << frmStatus::statusText().toStdString();
+    EXPECT_TRUE(read == zultest::ModelSnapshot{});
+    EXPECT_EQ(g::numKeyboards, kKeyboards);
+    EXPECT_EQ(g::heldKeyboards, kKeyboards);
+}
+
+TEST_F(FileOverJack, AFileLoadedAndWrittenLeavesTheChainsBlocksEqualToTheFile)
+{
+    setChainBlocks(console(4));
+    const std::vector<std::string> blocks = console(5);
+    writeFile(QStringLiteral("console.zul"), fileOf(blocks));
+    loadFrom(QStringLiteral("console.zul"));
+    ASSERT_EQ(g::state, g::Finished) << frmStatus::statusText().toStdString();
+
+    command([] { g::writeChanges(); });
+    EXPECT_TRUE(setupAnswered);
+    ASSERT_TRUE(runUntilSuccessShown()) << frmStatus::statusText().toStdString();
+    EXPECT_TRUE(endsWith(frmStatus::statusText(), "Configuration data successfully written to the ZUL!"))
+        << frmStatus::statusText().toStdString();
+
+    // Nothing confirms the updates: wait until the chain has taken them all.
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    auto updates = [this] {
+        int n = 0;
+        face->withChain([&](zultest::ZulChain& c) {
+            for (int k = 1; k <= kKeyboards; ++k)
+                n += c.unit(k).programUpdates;
+        });
+        return n;
+    };
+    while (updates() < 4 * kKeyboards && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(5ms);
+    EXPECT_EQ(updates(), 4 * kKeyboards);
+    EXPECT_EQ(chainBlocks(), blocks);
+}
+
+TEST_F(FileOverJack, CancelledFileDialogsDuringAReadLetTheReadFinish)
+{
+    const std::vector<std::string> blocks = console(6);
+    setChainBlocks(blocks);
+    // An earlier file, so that a save reaches its dialog.
+    g::heldKeyboards = 1;
+    answer.clear();
+
+    command([this] { main->loadOrgan(); });
+    EXPECT_TRUE(setupAnswered);
+    ASSERT_TRUE(tickUntil([] { return g::state == g::ProgramRequestDelay; }));
+    main->loadFile();
+    EXPECT_EQ(g::organOperation, g::LoadFromDevice);
+    ASSERT_TRUE(tickUntil([] { return g::state == g::ProgramPartial && g::currentKeyboard == 2; }));
+    main->saveFile();
+    EXPECT_EQ(g::organOperation, g::LoadFromDevice);
+    EXPECT_EQ(g::state, g::ProgramPartial);
+
+    ASSERT_TRUE(runUntilSuccessShown()) << frmStatus::statusText().toStdString();
+    EXPECT_TRUE(endsWith(frmStatus::statusText(), "Configuration data successfully loaded from ZUL!"))
+        << frmStatus::statusText().toStdString();
+    EXPECT_EQ(g::heldKeyboards, kKeyboards);
+    saveTo(QStringLiteral("read.zul"));
+    EXPECT_EQ(readFile(QStringLiteral("read.zul")), fileOf(blocks));
+}

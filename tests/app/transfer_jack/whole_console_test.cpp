@@ -34,8 +34,30 @@ std::vector<std::string> withoutResends(const std::vector<std::string>& messages
 
 std::string blockOf(const ZulChain::Unit& unit) { return std::string(unit.block.begin(), unit.block.end()); }
 
+// The unit's stored block and update count, read while the chain's worker leaves it alone.
+std::pair<std::string, int> storedIn(ZulChainJack& face, int keyboard)
+{
+    std::pair<std::string, int> stored;
+    face.withChain([&](ZulChain& chain) {
+        stored = {blockOf(chain.unit(keyboard)), chain.unit(keyboard).programUpdates};
+    });
+    return stored;
+}
+
 class WholeConsole : public ConsoleOverJack, public ::testing::WithParamInterface<ConsoleCase> {
 protected:
+    // Waits until the chain has received `message` as the last of its messages.
+    bool arrivedLast(const std::string& message)
+    {
+        for (int i = 0; i < 300; ++i) {
+            const auto messages = receivedMessages();
+            if (!messages.empty() && messages.back() == message)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
     int count() const { return static_cast<int>(GetParam().idents.size()); }
 
     void readConsole()
@@ -73,7 +95,8 @@ TEST_P(WholeConsole, AReadBringsEveryBlockIntoTheModelAndTheRows)
         text += QStringLiteral("\nRequesting ZUL Program Data from Manual #%1... ok").arg(k);
     }
     text += QStringLiteral("\nConfiguration data successfully loaded from ZUL!");
-    ASSERT_TRUE(face->waitForReceived(face->received().size(), std::chrono::seconds(1)));
+    // The last row has left the queue; its bytes may still be on the way.
+    ASSERT_TRUE(arrivedLast(expected.back()));
     EXPECT_EQ(withoutResends(receivedMessages()), expected);
     EXPECT_EQ(frmStatus::statusText(), text);
     EXPECT_EQ(frmStatus::frmStatus_()->windowTitle(), "Loading Program Data from ZUL");
@@ -82,7 +105,7 @@ TEST_P(WholeConsole, AReadBringsEveryBlockIntoTheModelAndTheRows)
 
     for (int k = 1; k <= n; ++k)
         EXPECT_EQ(modSysex::convertCharStringToText(composed(k)),
-                  modSysex::convertCharStringToText(blockOf(chain->unit(k))))
+                  modSysex::convertCharStringToText(storedIn(*face, k).first))
             << "keyboard " << k;
 
     EXPECT_FALSE(main->lblInstructions()->isVisible());
@@ -127,13 +150,13 @@ TEST_P(WholeConsole, AWriteAfterAReadLeavesTheModelInEveryUnit)
     periodicTask::retry_timer = 0;
     command([this] { main->tbrMain1()->tbrWriteOrgan->trigger(); });
     ASSERT_TRUE(runUntilSuccessShown()) << frmStatus::statusText().toStdString();
-    ASSERT_TRUE(face->waitForReceived(face->received().size(), std::chrono::seconds(1)));
+    ASSERT_TRUE(arrivedLast(hexOf("f0 00 20 1c " + kb(n) + "04 01 20 f7")));
 
     for (int k = 1; k <= n; ++k) {
-        EXPECT_EQ(modSysex::convertCharStringToText(blockOf(chain->unit(k))),
-                  modSysex::convertCharStringToText(composed(k)))
+        const auto [block, updates] = storedIn(*face, k);
+        EXPECT_EQ(modSysex::convertCharStringToText(block), modSysex::convertCharStringToText(composed(k)))
             << "keyboard " << k;
-        EXPECT_EQ(chain->unit(k).programUpdates, 4);
+        EXPECT_EQ(updates, 4);
     }
 
     // What went out, by kind and keyboard.

@@ -68,6 +68,8 @@ protected:
         command([this] { main->tbrMain1()->tbrLoadOrgan->trigger(); });
         ASSERT_TRUE(setupAnswered);
         ASSERT_TRUE(runUntilSuccessShown()) << frmStatus::statusText().toStdString();
+        // The last row has left the queue; its bytes may still be on the way.
+        ASSERT_TRUE(arrivedLast(hexOf("f0 00 20 1c " + kb(count()) + "04 01 20 f7")));
     }
 
     static std::array<std::uint8_t, 256> toArray(const std::string& block)
@@ -95,8 +97,6 @@ TEST_P(WholeConsole, AReadBringsEveryBlockIntoTheModelAndTheRows)
         text += QStringLiteral("\nRequesting ZUL Program Data from Manual #%1... ok").arg(k);
     }
     text += QStringLiteral("\nConfiguration data successfully loaded from ZUL!");
-    // The last row has left the queue; its bytes may still be on the way.
-    ASSERT_TRUE(arrivedLast(expected.back()));
     EXPECT_EQ(withoutResends(receivedMessages()), expected);
     EXPECT_EQ(frmStatus::statusText(), text);
     EXPECT_EQ(frmStatus::frmStatus_()->windowTitle(), "Loading Program Data from ZUL");

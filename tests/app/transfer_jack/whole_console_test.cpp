@@ -86,6 +86,8 @@ protected:
 TEST_P(WholeConsole, AReadBringsEveryBlockIntoTheModelAndTheRows)
 {
     readConsole();
+    if (HasFatalFailure())
+        return;
     const int n = count();
 
     std::vector<std::string> expected{hexOf("f0 00 20 1c 7f 04 01 20 f7"), hexOf("f0 00 20 1c 7f 04 02 01 f7")};
@@ -135,6 +137,8 @@ TEST_P(WholeConsole, AReadBringsEveryBlockIntoTheModelAndTheRows)
 TEST_P(WholeConsole, AWriteAfterAReadLeavesTheModelInEveryUnit)
 {
     readConsole();
+    if (HasFatalFailure())
+        return;
     const int n = count();
     // Edits, as the settings windows would make them.
     for (int k = 1; k <= n; ++k) {

@@ -51,8 +51,13 @@ public:
     // One message (byte string) to the chosen output, asynchronously, when send.
     void writeSysex(const std::string& message, bool send);
     // One receive poll: hands at most one framed message to the dispatcher.
+    // When received bytes were dropped during a transfer, the status window
+    // says so once per transfer, and an open monitor shows every loss.
     void receiveData();
     void CloseDevices();
+    // A new transfer starts: its first loss of received bytes is reported
+    // again. The poll also re-arms by itself whenever no transfer runs.
+    static void rearmLossReport();
 
     // Endpoint of each device row; element 0 (the prompt) is -1.
     std::vector<std::int32_t> MidiInIndexes;
@@ -86,6 +91,7 @@ private:
     void CreateControls();
     void CreateControls0();
     void addRows(std::int32_t endpoint, bool input);
+    void noteLostBytes();
 
     QPushButton* CmdCancel_ = nullptr;
     QPushButton* CmdOk_ = nullptr;
@@ -96,6 +102,11 @@ private:
     QLabel* Label2_ = nullptr;
     QComboBox* ComboMidiOut_ = nullptr;
     bool polling_ = false;
+    bool serverReported_ = false;
+    // Dropped-byte count at the last poll (-1 before the first), and
+    // whether this transfer's loss has been reported.
+    static inline std::int64_t lossSeen_ = -1;
+    static inline bool lossReported_ = false;
 
     static inline QPointer<frmMIDISetup> instance_;
 

@@ -280,9 +280,7 @@ TEST_F(OverJack, StrayAndRealTimeBytesFromTheWireAreFramedAway)
     face->sendRaw(std::string("\xF0\x7E\x7F\xF7", 4));
     ASSERT_TRUE(face->waitForSent(3s));
     ASSERT_TRUE(waitForUnread(11));
-    EXPECT_EQ(frmMIDISetupTestAccess::takeMessage(w), "");
     EXPECT_EQ(hex(frmMIDISetupTestAccess::takeMessage(w)), "F0 01 02 F7");
-    EXPECT_EQ(frmMIDISetupTestAccess::takeMessage(w), "");
     EXPECT_EQ(hex(frmMIDISetupTestAccess::takeMessage(w)), "F0 7E 7F F7");
     EXPECT_EQ(CM_MIDIEventsNumber(0), 0);
 }

@@ -2,9 +2,19 @@
 
 #include <jack/midiport.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace zultest {
 
@@ -28,7 +38,80 @@ bool takeEvent(jack_ringbuffer_t* rb, std::string& bytes)
     return true;
 }
 
+// Runs a program with its output discarded; its pid, or -1.
+pid_t spawn(const std::vector<std::string>& args)
+{
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0], &files, nullptr, argv.data(), environ) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&files);
+    return pid;
+}
+
+int waitFor(pid_t pid)
+{
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR)
+            return -1;
+    return status;
+}
+
 }  // namespace
+
+PrivateJackServer::PrivateJackServer()
+{
+    const char* suite = std::getenv("JACK_DEFAULT_SERVER");
+    name_ = std::string(suite && *suite ? suite : "zul") + "-kill";
+}
+
+PrivateJackServer::~PrivateJackServer()
+{
+    if (pid_ < 0 && killed_)
+        start();
+    end(SIGTERM);
+}
+
+bool PrivateJackServer::start()
+{
+    if (pid_ > 0)
+        return false;
+    pid_ = spawn({"jackd", "-n", name_, "-S", "--no-realtime", "-d", "dummy", "-r", "48000", "-p",
+                  "256"});
+    if (pid_ < 0)
+        return false;
+    const pid_t waiter = spawn({"jack_wait", "-s", name_, "-w", "-t", "15"});
+    if (waiter > 0 && waitFor(waiter) == 0) {
+        killed_ = false;
+        return true;
+    }
+    end(SIGTERM);
+    return false;
+}
+
+void PrivateJackServer::kill()
+{
+    if (pid_ > 0)
+        killed_ = true;
+    end(SIGKILL);
+}
+
+void PrivateJackServer::end(int signal)
+{
+    if (pid_ <= 0)
+        return;
+    ::kill(pid_, signal);
+    waitFor(pid_);
+    pid_ = -1;
+}
 
 bool jackServerRunning()
 {
@@ -47,6 +130,7 @@ ZulChainJack::ZulChainJack(ZulChain& chain, const std::string& clientName) : cha
     if (!client_)
         return;
     clientName_ = jack_get_client_name(client_);
+    jack_on_shutdown(client_, &ZulChainJack::shutdown, this);
     in_ = jack_port_register(client_, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
     out_ = jack_port_register(client_, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
     fromJack_ = jack_ringbuffer_create(kRingBytes);
@@ -66,7 +150,8 @@ ZulChainJack::~ZulChainJack()
     running_.store(false);
     if (worker_.joinable())
         worker_.join();
-    if (client_) {
+    // A client of a server that has gone is never called again.
+    if (client_ && !serverGone_.load()) {
         jack_deactivate(client_);
         jack_client_close(client_);
     }
@@ -74,6 +159,22 @@ ZulChainJack::~ZulChainJack()
         jack_ringbuffer_free(fromJack_);
     if (toJack_)
         jack_ringbuffer_free(toJack_);
+}
+
+void ZulChainJack::shutdown(void* self)
+{
+    static_cast<ZulChainJack*>(self)->serverGone_.store(true);
+}
+
+bool ZulChainJack::waitForServerGone(std::chrono::milliseconds timeout) const
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (!serverGone_.load()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 int ZulChainJack::process(jack_nframes_t frames, void* arg)

@@ -10,6 +10,8 @@
 #include <jack/jack.h>
 #include <jack/ringbuffer.h>
 
+#include <sys/types.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -23,6 +25,38 @@ namespace zultest {
 // True when a JACK server answers; never starts one.
 bool jackServerRunning();
 
+// A JACK server of the test's own (jackd -n name, dummy driver, synchronous),
+// which the test may kill and start again; never the suite's server. Checks
+// run in a separate process: a client opened here after a server died makes
+// libjack free the clients this process still had on it.
+//
+// libjack keeps a machine-wide table of eight servers, and a killed server
+// keeps its entry until a server of the same name starts. So the name is
+// the same for every test of a suite (the suite's server name + "-kill";
+// the suite's MIDI tests run one at a time), and the last end is a clean one.
+class PrivateJackServer {
+public:
+    PrivateJackServer();
+    // Stops the server; a killed one is started once more and stopped
+    // cleanly, which frees its entry.
+    ~PrivateJackServer();
+    PrivateJackServer(const PrivateJackServer&) = delete;
+    PrivateJackServer& operator=(const PrivateJackServer&) = delete;
+
+    const std::string& name() const { return name_; }
+    // Starts it and waits until it answers.
+    bool start();
+    // Ends it at once (SIGKILL), as a crash would, and waits for its end.
+    void kill();
+
+private:
+    void end(int signal);
+
+    std::string name_;
+    pid_t pid_ = -1;
+    bool killed_ = false;
+};
+
 class ZulChainJack {
 public:
     // Opens the JACK client (named clientName, or a variant the server
@@ -33,6 +67,10 @@ public:
     ZulChainJack& operator=(const ZulChainJack&) = delete;
 
     bool isOpen() const { return client_ != nullptr; }
+    // True once the server has told the client it ends; the client is then
+    // never called again.
+    bool serverGone() const { return serverGone_.load(); }
+    bool waitForServerGone(std::chrono::milliseconds timeout) const;
     std::string clientName() const { return clientName_; }
     // Full JACK port names, as MIDI port lists show them.
     std::string inPortName() const { return clientName_ + ":in"; }
@@ -53,6 +91,7 @@ public:
 
 private:
     static int process(jack_nframes_t frames, void* self);
+    static void shutdown(void* self);
     void work();
     void queueOut(const std::string& bytes);
 
@@ -68,6 +107,7 @@ private:
     std::atomic<std::size_t> sentOut_{0};
     std::atomic<bool> answering_{true};
     std::atomic<bool> running_{true};
+    std::atomic<bool> serverGone_{false};
 
     mutable std::mutex mutex_;
     mutable std::condition_variable arrived_;

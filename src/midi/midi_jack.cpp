@@ -218,18 +218,21 @@ int onProcess(jack_nframes_t frames, void* arg)
 }
 
 // A request the server must answer itself: a dead server's shared memory
-// still shows its last ports and connections.
+// still shows its last ports and connections. Asked twice before the
+// client is given up for good.
 bool answers(Session& s)
 {
-    if (!s.alive.load())
-        return false;
-    char* uuid = J().jack_get_uuid_for_client_name(s.client, J().jack_get_client_name(s.client));
-    if (!uuid) {
-        s.alive.store(false);
-        return false;
+    for (int attempt = 0; attempt < 2 && s.alive.load(); ++attempt) {
+        if (attempt > 0)
+            std::this_thread::sleep_for(20ms);
+        if (char* uuid = J().jack_get_uuid_for_client_name(s.client,
+                                                           J().jack_get_client_name(s.client))) {
+            J().jack_free(uuid);
+            return true;
+        }
     }
-    J().jack_free(uuid);
-    return true;
+    s.alive.store(false);
+    return false;
 }
 
 std::shared_ptr<Session> openSession()

@@ -128,6 +128,8 @@ struct Object {
     int32_t notifyRefCon = 0;
     std::vector<MIDIPortRef> ports;
     std::map<MIDIEndpointRef, std::shared_ptr<OutputLink>> outputs;
+    // Its server has gone: it stays unusable, even once the server is back.
+    bool serverGone = false;
     // ports
     MIDIClientRef client = 0;
     MIDIReadProc readProc = nullptr;

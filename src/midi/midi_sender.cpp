@@ -83,15 +83,19 @@ OSStatus MIDISendSysex(MIDISysexSendRequest* request)
         if (p.clients.empty())
             return statusInvalidClient;
         Object* client = p.find(p.clients.back());
+        if (client->serverGone)
+            return statusNoServer;
         OSStatus status = noErr;
         link = outputLink(*client, request->destination, status);
         if (!link)
             return status;
         // Nothing is accepted for a destination, or through a server, that
-        // has gone; the next send tries a new way.
+        // has gone. A destination may come back; the client of a dead
+        // server never does.
         status = link->check();
         if (status != noErr) {
             client->outputs.erase(request->destination);
+            client->serverGone = status == statusNoServer;
             return status;
         }
     }

@@ -150,6 +150,23 @@ TEST_F(DeadServer, AfterARestartThePortsAreListedAndOpenAgain)
     EXPECT_EQ(hex(nextMessage()), hex(kTag.substr(0, 7) + std::string("\x03\xF7", 2)));
 }
 
+TEST_F(DeadServer, AClientOfADeadServerStaysDeadWhenTheServerReturns)
+{
+    openChain();
+    killServer();
+    EXPECT_NE(CM_SendSysExHex(w->sw, kIdentityRequest, 12345), 0);
+    face.reset();
+    ASSERT_TRUE(server->start());
+    face = std::make_unique<zultest::ZulChainJack>(*chain);
+    ASSERT_TRUE(face->isOpen());
+    // Only a new "OK" makes a client on the server that came back.
+    EXPECT_NE(CM_SendSysExHex(w->sw, kIdentityRequest, 12345), 0);
+    w->writeSysex(kTag, true);
+    midiPlatform::MIDIFlushSends();
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(face->received(), "");
+}
+
 TEST_F(DeadServer, TheSameRowsOpenAgainWithoutAnotherChoice)
 {
     // The rows remembered from the first "OK" preselect the chain's ports
@@ -158,6 +175,8 @@ TEST_F(DeadServer, TheSameRowsOpenAgainWithoutAnotherChoice)
     const int in = inRow, out = outRow;
     killServer();
     face.reset();
+    // The editor looks before this process opens another client.
+    CM_MIDIRestart();
     ASSERT_TRUE(server->start());
     face = std::make_unique<zultest::ZulChainJack>(*chain);
     ASSERT_TRUE(face->isOpen());

@@ -115,15 +115,36 @@ void PrivateJackServer::end(int signal)
 
 bool jackServerRunning()
 {
-    jack_status_t status{};
-    jack_client_t* c = jack_client_open("zulprobe", JackNoStartServer, &status);
-    if (!c)
-        return false;
-    jack_client_close(c);
-    return true;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (attempt > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        jack_status_t status{};
+        if (jack_client_t* c = jack_client_open("zulprobe", JackNoStartServer, &status)) {
+            jack_client_close(c);
+            return true;
+        }
+    }
+    return false;
 }
 
 ZulChainJack::ZulChainJack(ZulChain& chain, const std::string& clientName) : chain_(chain)
+{
+    fromJack_ = jack_ringbuffer_create(kRingBytes);
+    toJack_ = jack_ringbuffer_create(kRingBytes);
+    if (!fromJack_ || !toJack_)
+        return;
+    // Tried twice: while other servers start and stop on the machine, an
+    // opening may fail for a moment.
+    for (int attempt = 0; attempt < 2 && !client_; ++attempt) {
+        if (attempt > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        open(clientName);
+    }
+    if (client_)
+        worker_ = std::thread([this] { work(); });
+}
+
+void ZulChainJack::open(const std::string& clientName)
 {
     jack_status_t status{};
     client_ = jack_client_open(clientName.c_str(), JackNoStartServer, &status);
@@ -133,16 +154,11 @@ ZulChainJack::ZulChainJack(ZulChain& chain, const std::string& clientName) : cha
     jack_on_shutdown(client_, &ZulChainJack::shutdown, this);
     in_ = jack_port_register(client_, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
     out_ = jack_port_register(client_, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
-    fromJack_ = jack_ringbuffer_create(kRingBytes);
-    toJack_ = jack_ringbuffer_create(kRingBytes);
-    if (!in_ || !out_ || !fromJack_ || !toJack_ ||
-        jack_set_process_callback(client_, &ZulChainJack::process, this) != 0 ||
+    if (!in_ || !out_ || jack_set_process_callback(client_, &ZulChainJack::process, this) != 0 ||
         jack_activate(client_) != 0) {
         jack_client_close(client_);
         client_ = nullptr;
-        return;
     }
-    worker_ = std::thread([this] { work(); });
 }
 
 ZulChainJack::~ZulChainJack()

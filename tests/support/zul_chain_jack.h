@@ -22,7 +22,7 @@
 
 namespace zultest {
 
-// True when a JACK server answers; never starts one.
+// True when a JACK server answers (asked twice); never starts one.
 bool jackServerRunning();
 
 // A JACK server of the test's own (jackd -n name, dummy driver, synchronous),
@@ -90,6 +90,7 @@ public:
     void setAnswering(bool on) { answering_.store(on); }
 
 private:
+    void open(const std::string& clientName);
     static int process(jack_nframes_t frames, void* self);
     static void shutdown(void* self);
     void work();

@@ -127,11 +127,12 @@ bool jackServerRunning()
     return false;
 }
 
-ZulChainJack::ZulChainJack(ZulChain& chain, const std::string& clientName) : chain_(chain)
+ZulChainJack::ZulChainJack(ZulChain& chain, const std::string& clientName)
+    : chain_(chain), shared_(new Shared)
 {
-    fromJack_ = jack_ringbuffer_create(kRingBytes);
-    toJack_ = jack_ringbuffer_create(kRingBytes);
-    if (!fromJack_ || !toJack_)
+    shared_->fromJack = jack_ringbuffer_create(kRingBytes);
+    shared_->toJack = jack_ringbuffer_create(kRingBytes);
+    if (!shared_->fromJack || !shared_->toJack)
         return;
     // Tried twice: while other servers start and stop on the machine, an
     // opening may fail for a moment.
@@ -151,10 +152,11 @@ void ZulChainJack::open(const std::string& clientName)
     if (!client_)
         return;
     clientName_ = jack_get_client_name(client_);
-    jack_on_shutdown(client_, &ZulChainJack::shutdown, this);
-    in_ = jack_port_register(client_, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
-    out_ = jack_port_register(client_, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
-    if (!in_ || !out_ || jack_set_process_callback(client_, &ZulChainJack::process, this) != 0 ||
+    jack_on_shutdown(client_, &ZulChainJack::shutdown, shared_);
+    shared_->in = jack_port_register(client_, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+    shared_->out = jack_port_register(client_, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+    if (!shared_->in || !shared_->out ||
+        jack_set_process_callback(client_, &ZulChainJack::process, shared_) != 0 ||
         jack_activate(client_) != 0) {
         jack_client_close(client_);
         client_ = nullptr;
@@ -167,25 +169,31 @@ ZulChainJack::~ZulChainJack()
     if (worker_.joinable())
         worker_.join();
     // A client of a server that has gone is never called again.
-    if (client_ && !serverGone_.load()) {
+    if (client_ && shared_->serverGone.load()) {
+        static auto* parked = new std::vector<Shared*>;
+        parked->push_back(shared_);
+        return;
+    }
+    if (client_) {
         jack_deactivate(client_);
         jack_client_close(client_);
     }
-    if (fromJack_)
-        jack_ringbuffer_free(fromJack_);
-    if (toJack_)
-        jack_ringbuffer_free(toJack_);
+    if (shared_->fromJack)
+        jack_ringbuffer_free(shared_->fromJack);
+    if (shared_->toJack)
+        jack_ringbuffer_free(shared_->toJack);
+    delete shared_;
 }
 
-void ZulChainJack::shutdown(void* self)
+void ZulChainJack::shutdown(void* shared)
 {
-    static_cast<ZulChainJack*>(self)->serverGone_.store(true);
+    static_cast<Shared*>(shared)->serverGone.store(true);
 }
 
 bool ZulChainJack::waitForServerGone(std::chrono::milliseconds timeout) const
 {
     const auto end = std::chrono::steady_clock::now() + timeout;
-    while (!serverGone_.load()) {
+    while (!shared_->serverGone.load()) {
         if (std::chrono::steady_clock::now() > end)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -195,36 +203,36 @@ bool ZulChainJack::waitForServerGone(std::chrono::milliseconds timeout) const
 
 int ZulChainJack::process(jack_nframes_t frames, void* arg)
 {
-    auto* self = static_cast<ZulChainJack*>(arg);
-    void* inBuffer = jack_port_get_buffer(self->in_, frames);
+    auto* self = static_cast<Shared*>(arg);
+    void* inBuffer = jack_port_get_buffer(self->in, frames);
     const std::uint32_t count = jack_midi_get_event_count(inBuffer);
     for (std::uint32_t i = 0; i < count; ++i) {
         jack_midi_event_t event;
         if (jack_midi_event_get(&event, inBuffer, i) != 0)
             continue;
         const auto length = static_cast<std::uint32_t>(event.size);
-        if (jack_ringbuffer_write_space(self->fromJack_) < sizeof(length) + length)
+        if (jack_ringbuffer_write_space(self->fromJack) < sizeof(length) + length)
             continue;
-        jack_ringbuffer_write(self->fromJack_, reinterpret_cast<const char*>(&length), sizeof(length));
-        jack_ringbuffer_write(self->fromJack_, reinterpret_cast<const char*>(event.buffer), length);
+        jack_ringbuffer_write(self->fromJack, reinterpret_cast<const char*>(&length), sizeof(length));
+        jack_ringbuffer_write(self->fromJack, reinterpret_cast<const char*>(event.buffer), length);
     }
 
-    void* outBuffer = jack_port_get_buffer(self->out_, frames);
+    void* outBuffer = jack_port_get_buffer(self->out, frames);
     jack_midi_clear_buffer(outBuffer);
     for (;;) {
-        if (jack_ringbuffer_read_space(self->toJack_) < sizeof(std::uint32_t))
+        if (jack_ringbuffer_read_space(self->toJack) < sizeof(std::uint32_t))
             break;
         std::uint32_t length = 0;
-        jack_ringbuffer_peek(self->toJack_, reinterpret_cast<char*>(&length), sizeof(length));
-        if (jack_ringbuffer_read_space(self->toJack_) < sizeof(length) + length)
+        jack_ringbuffer_peek(self->toJack, reinterpret_cast<char*>(&length), sizeof(length));
+        if (jack_ringbuffer_read_space(self->toJack) < sizeof(length) + length)
             break;
         // What does not fit into this cycle waits for the next.
         jack_midi_data_t* data = jack_midi_event_reserve(outBuffer, 0, length);
         if (!data)
             break;
-        jack_ringbuffer_read_advance(self->toJack_, sizeof(length));
-        jack_ringbuffer_read(self->toJack_, reinterpret_cast<char*>(data), length);
-        self->sentOut_.fetch_add(1);
+        jack_ringbuffer_read_advance(self->toJack, sizeof(length));
+        jack_ringbuffer_read(self->toJack, reinterpret_cast<char*>(data), length);
+        self->sentOut.fetch_add(1);
     }
     return 0;
 }
@@ -234,7 +242,7 @@ void ZulChainJack::work()
     std::string bytes;
     while (running_.load()) {
         bool any = false;
-        while (takeEvent(fromJack_, bytes)) {
+        while (takeEvent(shared_->fromJack, bytes)) {
             any = true;
             {
                 std::lock_guard<std::mutex> lock(mutex_);
@@ -263,11 +271,11 @@ void ZulChainJack::queueOut(const std::string& bytes)
         return;
     std::lock_guard<std::mutex> lock(toJackWriter_);
     const auto length = static_cast<std::uint32_t>(bytes.size());
-    while (jack_ringbuffer_write_space(toJack_) < sizeof(length) + length)
+    while (jack_ringbuffer_write_space(shared_->toJack) < sizeof(length) + length)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     queuedOut_.fetch_add(1);
-    jack_ringbuffer_write(toJack_, reinterpret_cast<const char*>(&length), sizeof(length));
-    jack_ringbuffer_write(toJack_, bytes.data(), length);
+    jack_ringbuffer_write(shared_->toJack, reinterpret_cast<const char*>(&length), sizeof(length));
+    jack_ringbuffer_write(shared_->toJack, bytes.data(), length);
 }
 
 std::string ZulChainJack::received() const
@@ -290,7 +298,7 @@ void ZulChainJack::sendRaw(const std::string& bytes)
 bool ZulChainJack::waitForSent(std::chrono::milliseconds timeout) const
 {
     const auto end = std::chrono::steady_clock::now() + timeout;
-    while (sentOut_.load() < queuedOut_.load()) {
+    while (shared_->sentOut.load() < queuedOut_.load()) {
         if (std::chrono::steady_clock::now() > end)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

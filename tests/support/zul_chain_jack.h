@@ -69,7 +69,7 @@ public:
     bool isOpen() const { return client_ != nullptr; }
     // True once the server has told the client it ends; the client is then
     // never called again.
-    bool serverGone() const { return serverGone_.load(); }
+    bool serverGone() const { return shared_->serverGone.load(); }
     bool waitForServerGone(std::chrono::milliseconds timeout) const;
     std::string clientName() const { return clientName_; }
     // Full JACK port names, as MIDI port lists show them.
@@ -96,19 +96,26 @@ private:
     void work();
     void queueOut(const std::string& bytes);
 
+    // What JACK's threads use. A client of a server that has gone is never
+    // closed, so its threads are never known to have ended: this part then
+    // stays allocated for the rest of the run.
+    struct Shared {
+        jack_port_t* in = nullptr;
+        jack_port_t* out = nullptr;
+        jack_ringbuffer_t* fromJack = nullptr;  // length-prefixed events that arrived
+        jack_ringbuffer_t* toJack = nullptr;    // length-prefixed events to send
+        std::atomic<std::size_t> sentOut{0};
+        std::atomic<bool> serverGone{false};
+    };
+
     ZulChain& chain_;
     jack_client_t* client_ = nullptr;
-    jack_port_t* in_ = nullptr;
-    jack_port_t* out_ = nullptr;
+    Shared* shared_;
     std::string clientName_;
-    jack_ringbuffer_t* fromJack_ = nullptr;  // length-prefixed events that arrived
-    jack_ringbuffer_t* toJack_ = nullptr;    // length-prefixed events to send
     std::mutex toJackWriter_;
     std::atomic<std::size_t> queuedOut_{0};
-    std::atomic<std::size_t> sentOut_{0};
     std::atomic<bool> answering_{true};
     std::atomic<bool> running_{true};
-    std::atomic<bool> serverGone_{false};
 
     mutable std::mutex mutex_;
     mutable std::condition_variable arrived_;

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 
 #include <dlfcn.h>
@@ -135,6 +136,13 @@ void forget(std::shared_ptr<Session> s);
 struct Sessions {
     ~Sessions()
     {
+        {
+            std::lock_guard<std::mutex> lock(reapMutex);
+            stopping = true;
+        }
+        reapWake.notify_all();
+        if (reaper.joinable())
+            reaper.join();
         if (current && !current->alive.load())
             forget(std::move(current));
     }
@@ -144,6 +152,14 @@ struct Sessions {
     // while a call on an old one runs.
     std::recursive_mutex calls;
     std::shared_ptr<Session> current;
+
+    // A server's end, told by its client's shutdown call, to the thread
+    // that tidies up after it.
+    std::mutex reapMutex;
+    std::condition_variable reapWake;
+    bool reapDue = false;
+    bool stopping = false;
+    std::thread reaper;
 };
 
 // Clients of servers that ended: never called, never freed (libjack may
@@ -172,6 +188,12 @@ Session::~Session()
 void onShutdown(void* arg)
 {
     static_cast<Session*>(arg)->alive.store(false);
+    Sessions& all = sessions();
+    {
+        std::lock_guard<std::mutex> lock(all.reapMutex);
+        all.reapDue = true;
+    }
+    all.reapWake.notify_all();
 }
 
 void deliver(Slot& slot, void* buffer)
@@ -204,6 +226,9 @@ void fill(Slot& slot, void* buffer)
 int onProcess(jack_nframes_t frames, void* arg)
 {
     auto* s = static_cast<Session*>(arg);
+    // A dead server's client may still be woken; its ports are gone.
+    if (!s->alive.load())
+        return 0;
     std::lock_guard<std::mutex> lock(s->process);
     for (Slot* slot : s->ports) {
         void* buffer = J().jack_port_get_buffer(slot->port, frames);
@@ -235,6 +260,29 @@ bool answers(Session& s)
     return false;
 }
 
+std::shared_ptr<Session> liveSession();
+
+// The next client opened makes libjack tidy up after a dead server, which
+// reads that server's shared memory: best done at once, before a server
+// that starts meanwhile takes that memory over.
+void reap()
+{
+    Sessions& all = sessions();
+    std::unique_lock<std::mutex> lock(all.reapMutex);
+    for (;;) {
+        all.reapWake.wait(lock, [&] { return all.stopping || all.reapDue; });
+        if (all.stopping)
+            return;
+        all.reapDue = false;
+        lock.unlock();
+        {
+            CallLock calls(all.calls);
+            liveSession();
+        }
+        lock.lock();
+    }
+}
+
 std::shared_ptr<Session> openSession()
 {
     if (injectedFailure(InjectedFailure::ClientOpen))
@@ -250,6 +298,9 @@ std::shared_ptr<Session> openSession()
         J().jack_client_close(c);
         return nullptr;
     }
+    Sessions& all = sessions();
+    if (!all.reaper.joinable())
+        all.reaper = std::thread(reap);
     return s;
 }
 
@@ -268,7 +319,7 @@ std::shared_ptr<Session> liveSession()
         return nullptr;
     for (int attempt = 0; attempt < 2 && !all.current; ++attempt) {
         if (attempt > 0)
-            std::this_thread::sleep_for(20ms);
+            std::this_thread::sleep_for(100ms);
         all.current = openSession();
     }
     return all.current;

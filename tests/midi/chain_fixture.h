@@ -71,10 +71,23 @@ protected:
         for (int i = 1; i < w->ComboMidiOut()->count(); ++i)
             if (w->ComboMidiOut()->itemText(i) == outRowText(i))
                 outRow = i;
-        ASSERT_GT(inRow, 0);
-        ASSERT_GT(outRow, 0);
+        ASSERT_GT(inRow, 0) << listed();
+        ASSERT_GT(outRow, 0) << listed();
         w->ComboMidiIn()->setCurrentIndex(inRow);
         w->ComboMidiOut()->setCurrentIndex(outRow);
+    }
+
+    // The rows found, for a failure's message.
+    std::string listed() const
+    {
+        std::string rows = "scan status " + std::to_string(CoreMIDImodule_3_21::CM_MIDIGetScanStatus()) +
+                           "; looking for " + face->clientName() + "; in:";
+        for (int i = 0; i < w->ComboMidiIn()->count(); ++i)
+            rows += " [" + w->ComboMidiIn()->itemText(i).toStdString() + "]";
+        rows += "; out:";
+        for (int i = 0; i < w->ComboMidiOut()->count(); ++i)
+            rows += " [" + w->ComboMidiOut()->itemText(i).toStdString() + "]";
+        return rows;
     }
 
     void openChain()

@@ -35,9 +35,7 @@ protected:
     void killServer()
     {
         server->kill();
-        // The chain's own client learns it first, before anything in this
-        // process opens a client again (libjack then frees the dead ones).
-        ASSERT_TRUE(face->waitForServerGone(5s));
+        face->serverKilled();
     }
 
     // A row of the chain in either list.
@@ -175,8 +173,6 @@ TEST_F(DeadServer, TheSameRowsOpenAgainWithoutAnotherChoice)
     const int in = inRow, out = outRow;
     killServer();
     face.reset();
-    // The editor looks before this process opens another client.
-    CM_MIDIRestart();
     ASSERT_TRUE(server->start());
     face = std::make_unique<zultest::ZulChainJack>(*chain);
     ASSERT_TRUE(face->isOpen());

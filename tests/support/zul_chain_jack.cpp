@@ -190,17 +190,6 @@ void ZulChainJack::shutdown(void* shared)
     static_cast<Shared*>(shared)->serverGone.store(true);
 }
 
-bool ZulChainJack::waitForServerGone(std::chrono::milliseconds timeout) const
-{
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (!shared_->serverGone.load()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
 int ZulChainJack::process(jack_nframes_t frames, void* arg)
 {
     auto* self = static_cast<Shared*>(arg);

@@ -70,7 +70,10 @@ public:
     // True once the server has told the client it ends; the client is then
     // never called again.
     bool serverGone() const { return shared_->serverGone.load(); }
-    bool waitForServerGone(std::chrono::milliseconds timeout) const;
+    // For a test that killed the server itself: the client is forgotten at
+    // once. libjack may free it at the next opening of any client in this
+    // process, before its shutdown call comes.
+    void serverKilled() { shared_->serverGone.store(true); }
     std::string clientName() const { return clientName_; }
     // Full JACK port names, as MIDI port lists show them.
     std::string inPortName() const { return clientName_ + ":in"; }

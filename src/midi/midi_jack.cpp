@@ -125,6 +125,8 @@ struct Session {
 
     jack_client_t* const client;
     std::atomic<bool> alive{true};
+    // When the server's end was told (steady clock, ns); 0 before.
+    std::atomic<int64_t> toldAt{0};
     // Our ports, between the process thread and the rest. Never held across
     // a libjack call: the server may wait for the process thread.
     std::mutex process;
@@ -153,7 +155,7 @@ struct Sessions {
     std::recursive_mutex calls;
     std::shared_ptr<Session> current;
 
-    // A server's end, told by its client's shutdown call, to the thread
+    // A server's end, told by its client's shutdown call, for the thread
     // that tidies up after it.
     std::mutex reapMutex;
     std::condition_variable reapWake;
@@ -185,9 +187,18 @@ Session::~Session()
         J().jack_client_close(client);
 }
 
+int64_t steadyNow()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 void onShutdown(void* arg)
 {
-    static_cast<Session*>(arg)->alive.store(false);
+    auto* s = static_cast<Session*>(arg);
+    s->alive.store(false);
+    s->toldAt.store(steadyNow());
     Sessions& all = sessions();
     {
         std::lock_guard<std::mutex> lock(all.reapMutex);
@@ -262,9 +273,9 @@ bool answers(Session& s)
 
 std::shared_ptr<Session> liveSession();
 
-// The next client opened makes libjack tidy up after a dead server, which
-// reads that server's shared memory: best done at once, before a server
-// that starts meanwhile takes that memory over.
+// Tidies up after a server's end soon after it is told (see settle): later,
+// another server starting meanwhile may have taken over the dead server's
+// shared memory, which libjack reads while it tidies up.
 void reap()
 {
     Sessions& all = sessions();
@@ -304,6 +315,22 @@ std::shared_ptr<Session> openSession()
     return s;
 }
 
+// libjack tidies up after a dead server at the next opening of a client,
+// cancelling the dead clients' threads; one still busy with the server's
+// end could be caught holding a lock for good. So that opening waits until
+// the end has been told, and a moment more (two seconds at most).
+void settle(const Session& dead)
+{
+    const int64_t deadline = steadyNow() + 2'000'000'000;
+    for (;;) {
+        const int64_t now = steadyNow();
+        const int64_t told = dead.toldAt.load();
+        if ((told != 0 && now - told >= 200'000'000) || now >= deadline)
+            return;
+        std::this_thread::sleep_for(5ms);
+    }
+}
+
 // The client on the server that answers now; a new one (tried twice) when
 // the server of the old one has gone. Null when no server answers. Call
 // with the calls lock held.
@@ -312,8 +339,10 @@ std::shared_ptr<Session> liveSession()
     Sessions& all = sessions();
     if (all.current && answers(*all.current))
         return all.current;
-    if (all.current)
+    if (all.current) {
+        settle(*all.current);
         forget(std::move(all.current));
+    }
     all.current.reset();
     if (!J().complete)
         return nullptr;

@@ -38,6 +38,17 @@ protected:
         face->serverKilled();
     }
 
+    // The server comes back once the editor has tidied up after its end
+    // (which it does by itself soon after; here it is made sure of).
+    void restartServer()
+    {
+        face.reset();
+        CM_MIDIRestart();
+        ASSERT_TRUE(server->start());
+        face = std::make_unique<zultest::ZulChainJack>(*chain);
+        ASSERT_TRUE(face->isOpen());
+    }
+
     // A row of the chain in either list.
     bool chainListed() const
     {
@@ -131,9 +142,7 @@ TEST_F(DeadServer, AfterARestartThePortsAreListedAndOpenAgain)
     EXPECT_NE(CM_SendSysExHex(w->sw, kIdentityRequest, 12345), 0);
 
     // The server comes back, and the chain with it.
-    ASSERT_TRUE(server->start());
-    face = std::make_unique<zultest::ZulChainJack>(*chain);
-    ASSERT_TRUE(face->isOpen());
+    restartServer();
     openChain();
     EXPECT_EQ(CM_MIDIGetScanStatus(), 0);
     g::midiSetup = true;
@@ -153,10 +162,7 @@ TEST_F(DeadServer, AClientOfADeadServerStaysDeadWhenTheServerReturns)
     openChain();
     killServer();
     EXPECT_NE(CM_SendSysExHex(w->sw, kIdentityRequest, 12345), 0);
-    face.reset();
-    ASSERT_TRUE(server->start());
-    face = std::make_unique<zultest::ZulChainJack>(*chain);
-    ASSERT_TRUE(face->isOpen());
+    restartServer();
     // Only a new "OK" makes a client on the server that came back.
     EXPECT_NE(CM_SendSysExHex(w->sw, kIdentityRequest, 12345), 0);
     w->writeSysex(kTag, true);
@@ -172,10 +178,7 @@ TEST_F(DeadServer, TheSameRowsOpenAgainWithoutAnotherChoice)
     openChain();
     const int in = inRow, out = outRow;
     killServer();
-    face.reset();
-    ASSERT_TRUE(server->start());
-    face = std::make_unique<zultest::ZulChainJack>(*chain);
-    ASSERT_TRUE(face->isOpen());
+    restartServer();
     w->show();
     w->Event_Activate();
     EXPECT_EQ(w->ComboMidiIn()->currentIndex(), in);

@@ -5,5 +5,6 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_CXX_COMPILER=clang++ -DZUL_FUZZ=ON -DZUL_SANITIZE=ON -DZUL_TESTS=OFF >/dev/null
-cmake --build "$root/build-fuzz" --target \
-    fuzz_convert_message fuzz_eight_for_seven fuzz_dispatcher fuzz_block_reader fuzz_config_file
+targets=()
+for source in "$root"/fuzz/fuzz_*.cpp; do targets+=("$(basename "$source" .cpp)"); done
+cmake --build "$root/build-fuzz" -j "${ZUL_JOBS:-2}" --target "${targets[@]}"

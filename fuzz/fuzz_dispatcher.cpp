@@ -1,5 +1,7 @@
 // Any message in any state and operation: the dispatcher reads no byte past
-// the message and keeps the transfer state within its values.
+// the message and keeps the transfer state within its values; without acting
+// it changes nothing and names the message as when acting. The event loop
+// runs after each input, as the editor's would, so memory stays flat.
 #include "app/frmChoice.h"
 #include "app/frmStatus.h"
 #include "model/modMcuGlobals.h"
@@ -9,8 +11,21 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <tuple>
 
 namespace g = modMcuGlobals;
+
+namespace {
+
+// What a message may change when the dispatcher acts on it.
+auto observable() {
+    return std::make_tuple(g::state, g::organOperation, g::currentKeyboard, g::numKeyboards,
+                           g::partialProgramMessage, g::ProgramMessageSize,
+                           frmChoice::frmChoice_()->midiOutQueue()->rowCount(),
+                           frmStatus::statusText(), modSysex::pendingConversionErrors.size());
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -29,16 +44,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     g::numKeyboards = data[3] % 7;
     g::ExpectedMessageSize = 256;
     const std::string message(reinterpret_cast<const char*>(data + 4), size - 4);
-    modSysex::ProcessMessage(message, false);
-    modSysex::ProcessMessage(message, true);
+    const auto before = observable();
+    const QString looked = modSysex::ProcessMessage(message, false);
+    if (observable() != before) std::abort();
+    if (modSysex::ProcessMessage(message, true) != looked) std::abort();
     bool known = false;
     for (int s : states) known = known || g::state == s;
     if (!known || g::numKeyboards < 0 || g::numKeyboards > 6) std::abort();
-    // Keep the run's memory flat: nothing serves the queue or shows the boxes here.
+
+    // Nothing serves the queue here, and no one would answer the boxes.
     ListBox* queue = frmChoice::frmChoice_()->midiOutQueue();
     while (queue->rowCount() > 0) queue->takeOldestRow();
     modSysex::pendingConversionErrors.clear();
     frmStatus::setStatusText(QString());
     if (g::partialProgramMessage.size() > 4096) g::partialProgramMessage.clear();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
     return 0;
 }

@@ -93,6 +93,7 @@ void frmMain::loadOrgan()
     }
     // Taken before the first row is queued, so the rows belong to this read.
     g::beginOperation(g::LoadFromDevice);
+    frmMIDISetup::rearmLossReport();
     frmStatus::setStatusTitle(QStringLiteral("Loading Program Data from ZUL"));
     frmStatus::setStatusText(QStringLiteral("Requesting ZUL Configuration.."));
     frmStatus::showStatus();

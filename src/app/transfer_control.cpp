@@ -96,6 +96,7 @@ void writeChanges() {
         if (MidiSetupCancelled) return;
     }
     beginOperation(WriteToDevice);
+    frmMIDISetup::rearmLossReport();
     currentKeyboard = 1;
     modSysex::sendMcuReboot(127);
     modSysex::sendStartTagging(false);

@@ -16,8 +16,9 @@ namespace {
 
 std::mutex& ringMutex()
 {
-    static std::mutex m;
-    return m;
+    // Never destroyed: a read procedure may still run while the process ends.
+    static auto* m = new std::mutex;
+    return *m;
 }
 
 // The thread that holds the ring for a poll; the reading operations it
@@ -40,7 +41,8 @@ auto underRing(F f)
 bool validRing(int32_t k)
 {
     return k >= 0 && k <= IndexSize && static_cast<size_t>(k) < WriteIndex.size() &&
-           static_cast<size_t>(k) < ReadIndex.size() && static_cast<size_t>(k) < MIDIEvent.size();
+           static_cast<size_t>(k) < ReadIndex.size() && static_cast<size_t>(k) < MIDIEvent.size() &&
+           static_cast<size_t>(k) < MIDIGap.size() && static_cast<size_t>(k) < GapPending.size();
 }
 
 int32_t unread(int32_t k)
@@ -137,6 +139,8 @@ int32_t CM_CoreMIDImoduleInit(int32_t ringType, int32_t indexSize, int32_t buffe
         case 0:
             MIDIEvent.assign(rings, std::vector<int32_t>(slotCount, 0));
             MIDITimeStamp.assign(rings, std::vector<uint64_t>(slotCount, 0));
+            MIDIGap.assign(rings, std::vector<uint8_t>(slotCount, 0));
+            GapPending.assign(rings, 0);
             WriteIndex.assign(rings, -1);
             ReadIndex.assign(rings, -1);
             BufferSize = bufferSize;
@@ -185,15 +189,19 @@ void CM_MIDIReadProc(const MIDIPacketList* list, int32_t readProcRefCon, int32_t
         offset += 10;
         const size_t available = std::min(length, image.size() - offset);
         for (size_t j = 0; j < available; ++j) {
-            // Unread bytes are never overwritten: a full ring drops the new byte.
+            // Unread bytes are never overwritten: a full ring drops the new
+            // byte, and the next byte stored carries the gap.
             if (unread(k) >= BufferSize) {
                 DroppedBytes.fetch_add(1);
+                GapPending[ring] = 1;
                 continue;
             }
             const int32_t w = (WriteIndex[ring] + 1) & BufferSize;
             WriteIndex[ring] = w;
             MIDIEvent[ring][static_cast<size_t>(w)] = image[offset + j];
             MIDITimeStamp[ring][static_cast<size_t>(w)] = stamp;
+            MIDIGap[ring][static_cast<size_t>(w)] = GapPending[ring];
+            GapPending[ring] = 0;
         }
         if (available < length)
             return;
@@ -212,6 +220,15 @@ int32_t CM_MIDIEvent(int32_t k, int32_t p)
         if (!validRing(k))
             return 0;
         return MIDIEvent[static_cast<size_t>(k)][static_cast<size_t>(p & BufferSize)];
+    });
+}
+
+bool CM_MIDIGapBefore(int32_t k, int32_t p)
+{
+    return underRing([&]() -> bool {
+        if (!validRing(k))
+            return false;
+        return MIDIGap[static_cast<size_t>(k)][static_cast<size_t>(p & BufferSize)] != 0;
     });
 }
 
@@ -237,6 +254,8 @@ int32_t CM_MIDIClientCreate(const std::string& name, int32_t refCon, int32_t& cl
                 ReadIndex[static_cast<size_t>(k)] = -1;
             if (static_cast<size_t>(k) < WriteIndex.size())
                 WriteIndex[static_cast<size_t>(k)] = -1;
+            if (static_cast<size_t>(k) < GapPending.size())
+                GapPending[static_cast<size_t>(k)] = 0;
         }
         return 0;
     });
@@ -288,12 +307,18 @@ int32_t CM_MIDIPortConnectSource(int32_t inputPort, int32_t source, int32_t conn
     return mp::MIDIPortConnectSource(inputPort, source, connRefCon);
 }
 
+int32_t CM_MIDIPortConnectDestination(int32_t outputPort, int32_t destination)
+{
+    return mp::MIDIPortConnectDestination(outputPort, destination);
+}
+
 // ---- endpoints and objects --------------------------------------------------------
 
 int32_t CM_MIDIGetNumberOfSources() { return mp::MIDIGetNumberOfSources(); }
 int32_t CM_MIDIGetSource(int32_t index) { return mp::MIDIGetSource(index); }
 int32_t CM_MIDIGetNumberOfDestinations() { return mp::MIDIGetNumberOfDestinations(); }
 int32_t CM_MIDIGetDestination(int32_t index) { return mp::MIDIGetDestination(index); }
+int32_t CM_MIDIGetScanStatus() { return mp::MIDIGetScanStatus(); }
 
 int32_t CM_MIDIEndpointGetEntity(int32_t endpoint, int32_t& entity)
 {

@@ -45,6 +45,12 @@ inline std::atomic<bool> Busy{false};
 inline std::atomic<bool> ShortBreak{false};
 // Bytes the read procedure dropped because their ring was full.
 inline std::atomic<int64_t> DroppedBytes{0};
+// MIDIGap[k][p] is 1 when bytes were dropped just before the byte at
+// position p of ring k: the framing never joins bytes across such a gap.
+inline std::vector<std::vector<uint8_t>> MIDIGap(1, std::vector<uint8_t>(2048, 0));
+// Per ring: bytes were dropped since the last one stored, so the next one
+// stored follows a gap.
+inline std::vector<uint8_t> GapPending(16, 0);
 
 // The further rings that ring types 1 to 3 size; nothing fills or reads them.
 inline std::vector<std::vector<int32_t>> SecondEvent(1, std::vector<int32_t>(1, 0));
@@ -67,6 +73,8 @@ int32_t CM_CoreMIDImoduleInit(int32_t ringType, int32_t indexSize, int32_t buffe
 void CM_MIDIReadProc(const MIDIPacketList* list, int32_t readProcRefCon, int32_t srcConnRefCon);
 int32_t CM_MIDIEventsNumber(int32_t k);
 int32_t CM_MIDIEvent(int32_t k, int32_t p);
+// True when bytes were lost just before the byte at position p of ring k.
+bool CM_MIDIGapBefore(int32_t k, int32_t p);
 int32_t CM_IncrementReadIndex(int32_t k, int32_t s);
 
 // ---- send state -----------------------------------------------------------------
@@ -87,12 +95,16 @@ int32_t CM_MIDIInputPortCreate(int32_t client, const std::string& name, int32_t 
                                int32_t& port);
 int32_t CM_MIDIOutputPortCreate(int32_t client, const std::string& name, int32_t& port);
 int32_t CM_MIDIPortConnectSource(int32_t inputPort, int32_t source, int32_t connRefCon);
+// Opens the output port's way to the destination now and checks it.
+int32_t CM_MIDIPortConnectDestination(int32_t outputPort, int32_t destination);
 
 // ---- endpoints and objects --------------------------------------------------------
 int32_t CM_MIDIGetNumberOfSources();
 int32_t CM_MIDIGetSource(int32_t index);
 int32_t CM_MIDIGetNumberOfDestinations();
 int32_t CM_MIDIGetDestination(int32_t index);
+// 0 when the last rescan reached every MIDI server it asked.
+int32_t CM_MIDIGetScanStatus();
 int32_t CM_MIDIEndpointGetEntity(int32_t endpoint, int32_t& entity);
 int32_t CM_MIDIEntityGetDevice(int32_t entity, int32_t& device);
 int32_t CM_MIDIObjectFindByUniqueID(int32_t uniqueID, int32_t& object, int32_t& objectType);

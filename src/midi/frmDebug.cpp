@@ -6,6 +6,8 @@
 
 #include <QFont>
 
+#include <string>
+
 using namespace midiControls;
 
 namespace {
@@ -47,6 +49,12 @@ frmDebug* frmDebug::frmDebug_()
 bool frmDebug::isCreated()
 {
     return !instance_.isNull();
+}
+
+void frmDebug::showLostBytes(std::int64_t count)
+{
+    if (isCreated())
+        instance_->messages_->addRow("Rx: " + std::to_string(count) + " received bytes lost");
 }
 
 frmDebug::frmDebug()

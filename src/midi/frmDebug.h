@@ -23,6 +23,8 @@ public:
     static frmDebug* frmDebug_();
     // True while a monitor is open; never creates one.
     static bool isCreated();
+    // Lists that count received bytes were dropped, when a monitor is open.
+    static void showLostBytes(std::int64_t count);
 
     QLineEdit* txtState() const { return txtState_; }
     QPushButton* Command2() const { return Command2_; }

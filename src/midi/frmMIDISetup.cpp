@@ -2,6 +2,8 @@
 
 #include "app/frmStatus.h"
 #include "midi/CoreMIDImodule_3_21.h"
+#include "midi/frmDebug.h"
+#include "midi/framing.h"
 #include "midi/midi_controls.h"
 #include "model/modMcuGlobals.h"
 #include "protocol/modSysex.h"
@@ -31,6 +33,16 @@ QComboBox* makeCombo(QWidget* parent, const char* name, const QRect& at)
 QString rowText(QComboBox* menu, int row)
 {
     return menu->itemText(row);
+}
+
+const QString kNoServerText =
+    QStringLiteral("The MIDI server could not be reached, so its devices are not listed.");
+const QString kLostText = QStringLiteral("Received MIDI data was lost!");
+
+bool inTransfer()
+{
+    using namespace modMcuGlobals;
+    return state != Idle && state != Finished && state != SuccessShown;
 }
 
 }  // namespace
@@ -141,6 +153,8 @@ void frmMIDISetup::Form_Load_event()
 
 bool frmMIDISetup::event(QEvent* e)
 {
+    if (e->type() == QEvent::Show)
+        serverReported_ = false;
     if (e->type() == QEvent::WindowActivate)
         Event_Activate();
     return QDialog::event(e);
@@ -182,6 +196,14 @@ void frmMIDISetup::Event_Activate()
     ComboMidiOut_->setCurrentIndex(MIDIoutDevice > 0 && MIDIoutDevice < ComboMidiOut_->count()
                                        ? MIDIoutDevice
                                        : 0);
+
+    // Lists without the server's devices are explained, once per showing:
+    // the status window may take the activation and give it back.
+    if (CM_MIDIGetScanStatus() != 0 && !serverReported_) {
+        serverReported_ = true;
+        frmStatus::appendStatusLine(kNoServerText);
+        frmStatus::showStatus();
+    }
 }
 
 void frmMIDISetup::addRows(int32_t endpoint, bool input)
@@ -255,8 +277,10 @@ void frmMIDISetup::cmdOK_Click()
         static_cast<size_t>(outRow) < MidiOutIndexes.size() &&
         OpenWriteDevice(MidiOutIndexes[static_cast<size_t>(outRow)], "OUT");
     midiActive = true;
-    // A new set-up: no program block has been read over it yet.
+    // A new set-up: no program block has been read over it yet, and no
+    // byte lost on it.
     readyFlag = false;
+    lossSeen_ = DroppedBytes.load();
 
     // A side that did not open keeps the set-up invalid (its row number is
     // cleared; the remembered name still preselects it next time), and says
@@ -308,6 +332,10 @@ bool frmMIDISetup::OpenWriteDevice(int32_t destination, const std::string&)
     sw = 0;
     if (CM_MIDIOutputPortCreate(MyMIDIClientRef, "New Output Port", MyMIDIOutPortRef) != 0)
         return false;
+    // Opened and checked now: a destination that cannot be reached must
+    // not pass for open until the first send.
+    if (CM_MIDIPortConnectDestination(MyMIDIOutPortRef, destination) != 0)
+        return false;
     sw = destination;
     return true;
 }
@@ -347,57 +375,43 @@ void frmMIDISetup::receiveData()
     } endPoll{polling_};
 
     const std::string message = takeMessage();
+    noteLostBytes();
     // Handed over once the ring is free again, so nothing the dispatcher
     // does can keep the MIDI thread waiting.
     if (!message.empty())
         modSysex::ProcessMessage(message, true);
 }
 
+void frmMIDISetup::noteLostBytes()
+{
+    const int64_t dropped = DroppedBytes.load();
+    const int64_t lost = lossSeen_ < 0 ? 0 : dropped - lossSeen_;
+    lossSeen_ = dropped;
+    if (lost > 0)
+        frmDebug::showLostBytes(lost);
+    // Between transfers nothing is awaited, and the next transfer may say it again.
+    if (!inTransfer()) {
+        lossReported_ = false;
+        return;
+    }
+    if (lost > 0 && !lossReported_) {
+        lossReported_ = true;
+        frmStatus::appendStatusLine(kLostText);
+    }
+}
+
+void frmMIDISetup::rearmLossReport()
+{
+    lossReported_ = false;
+    lossSeen_ = DroppedBytes.load();
+}
+
 std::string frmMIDISetup::takeMessage()
 {
-    std::string message;
-    ShortBreakLock hold;
-    const int32_t n = CM_MIDIEventsNumber(0);
-    if (n > 0) {
-        const int32_t start = CM_IncrementReadIndex(0, 1);
-        const int32_t r = MIDIPacketAnalysis(start, n, message);
-        CM_IncrementReadIndex(0, r - 1);
-    }
-    return message;
+    return midiFraming::takeMessage();
 }
 
 int32_t frmMIDISetup::MIDIPacketAnalysis(int32_t start, int32_t count, std::string& message)
 {
-    message.clear();
-    if (CM_MIDIEvent(0, start) != 0xF0)
-        return 1;
-    std::string m(1, static_cast<char>(0xF0));
-    int32_t messageStart = 0;
-    for (int32_t i = 1; i < count; ++i) {
-        const int32_t b = CM_MIDIEvent(0, start + i);
-        if (b >= 0xF8)
-            continue;  // real-time bytes may fall anywhere; not part of the message
-        if (b == 0xF7) {
-            m.push_back(static_cast<char>(0xF7));
-            message = std::move(m);
-            return i + 1;
-        }
-        if (b == 0xF0) {
-            // The end of the message before was lost: start again here.
-            m.assign(1, static_cast<char>(0xF0));
-            messageStart = i;
-            continue;
-        }
-        if (b >= 0x80) {
-            // Another status byte ends the message unfinished; that byte is
-            // left for the next poll.
-            return i;
-        }
-        m.push_back(static_cast<char>(b));
-    }
-    // No end yet. A ring that is full can take no more bytes, so a message
-    // that has not ended by then never will.
-    if (count >= BufferSize)
-        return count;
-    return messageStart;
+    return midiFraming::analyse(start, count, message);
 }

@@ -53,8 +53,13 @@ public:
     // there was nothing to send).
     std::int32_t writeSysex(const std::string& message, bool send);
     // One receive poll: hands at most one framed message to the dispatcher.
+    // When received bytes were dropped during a transfer, the status window
+    // says so once per transfer, and an open monitor shows every loss.
     void receiveData();
     void CloseDevices();
+    // A new transfer starts: its first loss of received bytes is reported
+    // again. The poll also re-arms by itself whenever no transfer runs.
+    static void rearmLossReport();
 
     // Endpoint of each device row; element 0 (the prompt) is -1.
     std::vector<std::int32_t> MidiInIndexes;
@@ -88,6 +93,7 @@ private:
     void CreateControls();
     void CreateControls0();
     void addRows(std::int32_t endpoint, bool input);
+    void noteLostBytes();
 
     QPushButton* CmdCancel_ = nullptr;
     QPushButton* CmdOk_ = nullptr;
@@ -98,6 +104,11 @@ private:
     QLabel* Label2_ = nullptr;
     QComboBox* ComboMidiOut_ = nullptr;
     bool polling_ = false;
+    bool serverReported_ = false;
+    // Dropped-byte count at the last poll (-1 before the first), and
+    // whether this transfer's loss has been reported.
+    static inline std::int64_t lossSeen_ = -1;
+    static inline bool lossReported_ = false;
 
     static inline QPointer<frmMIDISetup> instance_;
 

@@ -1,9 +1,13 @@
 #pragma once
 // The small MIDI platform under CoreMIDImodule_3_21: the objects, endpoint
 // lists, strings, data objects and asynchronous system-exclusive send that
-// the module wraps, built on RtMidi. Sources and destinations are the input
-// and output ports of every RtMidi API that opens on this machine (ALSA,
-// JACK), in a stable order; an API without a server contributes nothing.
+// the module wraps. Sources and destinations are the MIDI ports of the ALSA
+// sequencer (through RtMidi) and of the JACK server (through libjack), in a
+// stable order; a system without its server contributes nothing.
+//
+// A JACK server may end at any time: the layer then forgets every client it
+// had there and never calls into it again; the server's ports count as gone
+// until a rescan finds it back.
 //
 // Every object is named by a 32-bit reference, 0 meaning none. Statuses are
 // 0 for success and one of the negative numbers below otherwise.
@@ -38,6 +42,9 @@ enum : OSStatus {
     statusUnknownProperty = -20006,
     statusObjectNotFound = -20007,
     statusDriverRefused = -20008,
+    // The server that held the client, port or endpoint has gone, or could
+    // not be reached.
+    statusNoServer = -20009,
 };
 
 enum MIDIObjectType : int32_t {
@@ -106,8 +113,16 @@ MIDIEndpointRef MIDIGetDestination(int32_t index);
 OSStatus MIDIInputPortCreate(MIDIClientRef client, CFStringRef name, MIDIReadProc readProc,
                              int32_t refCon, MIDIPortRef* outPort);
 OSStatus MIDIOutputPortCreate(MIDIClientRef client, CFStringRef name, MIDIPortRef* outPort);
+// Connects and checks that the connection stands (once more when it does not).
 OSStatus MIDIPortConnectSource(MIDIPortRef port, MIDIEndpointRef source, int32_t connRefCon);
+// Opens the output port's way to a destination now, checked as a source's
+// connection is, rather than at the first send to it.
+OSStatus MIDIPortConnectDestination(MIDIPortRef port, MIDIEndpointRef destination);
+// Refused (non-zero) when the destination or the server it lives on has gone.
 OSStatus MIDISendSysex(MIDISysexSendRequest* request);
+// noErr when the last rescan of the endpoint lists reached every MIDI server
+// it asked; statusNoServer when one could not be reached.
+OSStatus MIDIGetScanStatus();
 
 // ---- objects and properties ----------------------------------------------
 OSStatus MIDIEndpointGetEntity(MIDIEndpointRef endpoint, MIDIEntityRef* outEntity);
@@ -142,5 +157,10 @@ void CFRelease(CFTypeRef object);
 
 // Sends still waiting for the sender thread, for tests and shutdown.
 void MIDIFlushSends();
+
+// For tests: the next `count` attempts of that kind fail, as they may while
+// other servers start and stop on the machine.
+enum class InjectedFailure { ClientOpen, Connect };
+void MIDIInjectFailures(InjectedFailure what, int count);
 
 }  // namespace midiPlatform

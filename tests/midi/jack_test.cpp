@@ -1,127 +1,36 @@
 // The set-up window, the send and the receive poll over a real JACK server,
 // with the simulated controller chain behind JACK ports of its own.
 
-#include "midi_test_util.h"
+#include "chain_fixture.h"
 
 #include "app/frmStatus.h"
-#include "app/transfer_control.h"
-#include "model/modMcuGlobals.h"
 #include "model/prefHandler.h"
-#include "protocol/modSysex.h"
-#include "ui/main_window/frmMain.h"
-#include "support/zul_chain.h"
-#include "support/zul_chain_jack.h"
 
 #include <QCoreApplication>
 #include <QTimer>
 
-#include <gtest/gtest.h>
-
-#include <chrono>
-#include <memory>
-#include <thread>
-
 using namespace CoreMIDImodule_3_21;
 using namespace miditest;
-using namespace std::chrono_literals;
 namespace g = modMcuGlobals;
 
 namespace {
 
-class OverJack : public ::testing::Test {
+// The status window's whole text: lines about devices that could not be
+// opened stay above what a transfer writes, and statusText() leaves them out.
+QString shownStatus()
+{
+    return frmStatus::isCreated() ? frmStatus::frmStatus_()->txtStatus()->toPlainText() : QString();
+}
+
+class OverJack : public ChainFixture {
 protected:
     void SetUp() override
     {
         // Never skipped: without the server these tests fail.
         ASSERT_TRUE(zultest::jackServerRunning()) << "no JACK server is running";
-        // The main window exists in every run before MIDI is set up; making
-        // it later would reset the transfer state under the test.
-        frmMain::frmMain_();
-        modSysex::init_TVQ();
-        g::resetGlobals();
-        g::MIDIinDeviceName.clear();
-        g::MIDIoutDeviceName.clear();
-        chain = std::make_unique<zultest::ZulChain>(2);
-        face = std::make_unique<zultest::ZulChainJack>(*chain);
-        ASSERT_TRUE(face->isOpen());
-        w = frmMIDISetup::frmMIDISetup_();
+        startChain();
     }
-
-    void TearDown() override
-    {
-        if (w && w->midiActive)
-            w->CloseDevices();
-        face.reset();
-    }
-
-    // The rows the chain's ports get, as the user sees them.
-    QString inRowText(int row) const
-    {
-        return QStringLiteral("#%1: ").arg(row) + QString::fromStdString(face->outPortName());
-    }
-    QString outRowText(int row) const
-    {
-        return QStringLiteral("#%1: ").arg(row) + QString::fromStdString(face->inPortName());
-    }
-
-    // Activation as the window gets it, then the chain's rows chosen.
-    void chooseChain()
-    {
-        w->Event_Activate();
-        inRow = outRow = -1;
-        for (int i = 1; i < w->ComboMidiIn()->count(); ++i)
-            if (w->ComboMidiIn()->itemText(i) == inRowText(i))
-                inRow = i;
-        for (int i = 1; i < w->ComboMidiOut()->count(); ++i)
-            if (w->ComboMidiOut()->itemText(i) == outRowText(i))
-                outRow = i;
-        ASSERT_GT(inRow, 0);
-        ASSERT_GT(outRow, 0);
-        w->ComboMidiIn()->setCurrentIndex(inRow);
-        w->ComboMidiOut()->setCurrentIndex(outRow);
-    }
-
-    void openChain()
-    {
-        chooseChain();
-        w->show();
-        w->CmdOk()->click();
-        ASSERT_NE(w->sr, 0);
-        ASSERT_NE(w->sw, 0);
-    }
-
-    // Polls until a message has been taken out, or the time is up.
-    std::string nextMessage(std::chrono::milliseconds timeout = 3s)
-    {
-        const auto end = std::chrono::steady_clock::now() + timeout;
-        while (std::chrono::steady_clock::now() < end) {
-            const std::string m = frmMIDISetupTestAccess::takeMessage(w);
-            if (!m.empty())
-                return m;
-            std::this_thread::sleep_for(2ms);
-        }
-        return std::string();
-    }
-
-    bool waitForUnread(int n, std::chrono::milliseconds timeout = 3s)
-    {
-        const auto end = std::chrono::steady_clock::now() + timeout;
-        while (CM_MIDIEventsNumber(0) < n) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            std::this_thread::sleep_for(2ms);
-        }
-        return true;
-    }
-
-    std::unique_ptr<zultest::ZulChain> chain;
-    std::unique_ptr<zultest::ZulChainJack> face;
-    frmMIDISetup* w = nullptr;
-    int inRow = -1;
-    int outRow = -1;
 };
-
-const std::string kTag("\xF0\x00\x20\x1C\x7F\x04\x02\x01\xF7", 9);
 
 }  // namespace
 
@@ -280,9 +189,7 @@ TEST_F(OverJack, StrayAndRealTimeBytesFromTheWireAreFramedAway)
     face->sendRaw(std::string("\xF0\x7E\x7F\xF7", 4));
     ASSERT_TRUE(face->waitForSent(3s));
     ASSERT_TRUE(waitForUnread(11));
-    EXPECT_EQ(frmMIDISetupTestAccess::takeMessage(w), "");
     EXPECT_EQ(hex(frmMIDISetupTestAccess::takeMessage(w)), "F0 01 02 F7");
-    EXPECT_EQ(frmMIDISetupTestAccess::takeMessage(w), "");
     EXPECT_EQ(hex(frmMIDISetupTestAccess::takeMessage(w)), "F0 7E 7F F7");
     EXPECT_EQ(CM_MIDIEventsNumber(0), 0);
 }
@@ -376,6 +283,7 @@ TEST_F(OverJack, ADeviceThatFailedToOpenIsNeverSentToAndIsReported)
     w->show();
     chooseChain();
     const QString gone = inRowText(inRow);
+    const QString goneOut = outRowText(outRow);
     face.reset();
     w->CmdOk()->click();
     EXPECT_EQ(w->sr, 0);
@@ -385,8 +293,102 @@ TEST_F(OverJack, ADeviceThatFailedToOpenIsNeverSentToAndIsReported)
     g::midiSetup = true;
     EXPECT_FALSE(g::validMidiSetup());
     EXPECT_TRUE(frmStatus::isShown());
-    const QString shown = frmStatus::frmStatus_()->txtStatus()->toPlainText();
-    EXPECT_TRUE(shown.contains("MIDI In device \"" + gone + "\" could not be opened")) << shown.toStdString();
+    EXPECT_TRUE(shownStatus().contains("MIDI In device \"" + gone +
+                                                 "\" could not be opened"))
+        << shownStatus().toStdString();
+    // The output is opened and checked on OK too, not taken for open until
+    // the first send.
+    EXPECT_EQ(w->sw, 0);
+    EXPECT_EQ(g::MIDIoutDevice, 0);
+    EXPECT_TRUE(shownStatus().contains("MIDI Out device \"" + goneOut +
+                                                 "\" could not be opened"))
+        << shownStatus().toStdString();
+}
+
+TEST_F(OverJack, ASendToADestinationThatHasGoneIsRefused)
+{
+    openChain();
+    ASSERT_EQ(CM_SendSysExHex(w->sw, "f0 7e 7f 06 01 f7 ", 12345), 0);
+    face.reset();  // the chain's ports leave the server
+    EXPECT_NE(CM_SendSysExHex(w->sw, "f0 7e 7f 06 01 f7 ", 12345), 0);
+    midiPlatform::MIDIFlushSends();
+    EXPECT_EQ(pendingSendCount(), 0);
+
+    // It comes back under its name: the same row sends again.
+    face = std::make_unique<zultest::ZulChainJack>(*chain);
+    ASSERT_TRUE(face->isOpen());
+    face->setAnswering(false);
+    const std::string m("\xF0\x7E\x7F\x06\x01\xF7", 6);
+    EXPECT_EQ(CM_SendSysExHex(w->sw, "f0 7e 7f 06 01 f7 ", 12345), 0);
+    ASSERT_TRUE(face->waitForReceived(m.size(), 3s));
+    EXPECT_EQ(hex(face->received()), hex(m));
+}
+
+struct ConnectFailureCase {
+    int failures;  // connection attempts that fail in a row
+    bool inOpen, outOpen;
+};
+
+class ConnectFailures : public OverJack, public ::testing::WithParamInterface<ConnectFailureCase> {};
+
+TEST_P(ConnectFailures, AConnectionIsCheckedAndTriedOnceMore)
+{
+    const ConnectFailureCase& c = GetParam();
+    chooseChain();
+    midiPlatform::MIDIInjectFailures(midiPlatform::InjectedFailure::Connect, c.failures);
+    w->show();
+    w->CmdOk()->click();
+    EXPECT_EQ(w->sr != 0, c.inOpen);
+    EXPECT_EQ(w->sw != 0, c.outOpen);
+    EXPECT_EQ(g::MIDIinDevice, c.inOpen ? inRow : 0);
+    EXPECT_EQ(g::MIDIoutDevice, c.outOpen ? outRow : 0);
+    EXPECT_EQ(shownStatus().contains("MIDI In device"), !c.inOpen);
+    EXPECT_EQ(shownStatus().contains("MIDI Out device"), !c.outOpen);
+    g::midiSetup = true;
+    EXPECT_EQ(g::validMidiSetup(), c.inOpen && c.outOpen);
+    if (!c.inOpen || !c.outOpen)
+        return;
+    // What opened carries both ways.
+    g::state = g::TagSent;
+    w->writeSysex(kTag, true);
+    EXPECT_EQ(hex(nextMessage()), hex(kTag.substr(0, 7) + std::string("\x03\xF7", 2)));
+}
+
+INSTANTIATE_TEST_SUITE_P(OverJack, ConnectFailures,
+                         ::testing::Values(ConnectFailureCase{0, true, true},
+                                           ConnectFailureCase{1, true, true},
+                                           ConnectFailureCase{2, false, true},
+                                           ConnectFailureCase{3, false, true},
+                                           ConnectFailureCase{4, false, false}));
+
+TEST_F(OverJack, AClientThatFailsToOpenIsTriedOnceMore)
+{
+    midiPlatform::MIDIInjectFailures(midiPlatform::InjectedFailure::ClientOpen, 1);
+    chooseChain();
+    EXPECT_EQ(CM_MIDIGetScanStatus(), 0);
+    EXPECT_FALSE(frmStatus::statusText().contains("could not be reached"));
+}
+
+TEST_F(OverJack, ARescanThatCannotReachTheServerSaysSo)
+{
+    // Every attempt of both lists fails.
+    midiPlatform::MIDIInjectFailures(midiPlatform::InjectedFailure::ClientOpen, 4);
+    w->show();
+    w->Event_Activate();
+    EXPECT_EQ(w->ComboMidiIn()->count(), 1);
+    EXPECT_EQ(w->ComboMidiOut()->count(), 1);
+    EXPECT_NE(CM_MIDIGetScanStatus(), 0);
+    EXPECT_TRUE(frmStatus::isShown());
+    const QString told =
+        QStringLiteral("The MIDI server could not be reached, so its devices are not listed.");
+    EXPECT_TRUE(frmStatus::statusText().endsWith(told)) << frmStatus::statusText().toStdString();
+    // Said once while the window stays shown; the next rescan that reaches
+    // the server lists its devices again.
+    w->Event_Activate();
+    EXPECT_EQ(frmStatus::statusText().count(told), 1);
+    chooseChain();
+    EXPECT_EQ(CM_MIDIGetScanStatus(), 0);
+    w->hide();
 }
 
 TEST_F(OverJack, TheMarkerRowSendsNothing)

@@ -1,8 +1,9 @@
 // Without a JACK server (and without /dev/snd) nothing fails: the set-up
-// window simply lists no devices, and no server is started for us.
+// window lists no devices and says why, and no server is started for us.
 
 #include "midi_test_util.h"
 
+#include "app/frmStatus.h"
 #include "app/transfer_control.h"
 #include "model/modMcuGlobals.h"
 #include "ui/main_window/frmMain.h"
@@ -55,6 +56,11 @@ TEST(NoServer, TheSetUpWindowListsNoDevicesAndOkDoesNothing)
     EXPECT_EQ(w->ComboMidiOut()->count(), 1);
     EXPECT_EQ(w->ComboMidiIn()->itemText(0), "[Choose a MIDI in device]");
     EXPECT_EQ(g::MIDIinDevice, 0);
+    // Empty lists are explained.
+    EXPECT_NE(CM_MIDIGetScanStatus(), 0);
+    EXPECT_TRUE(frmStatus::isShown());
+    EXPECT_TRUE(frmStatus::statusText().endsWith(
+        "The MIDI server could not be reached, so its devices are not listed."));
 
     w->CmdOk()->click();
     EXPECT_TRUE(w->isVisible());

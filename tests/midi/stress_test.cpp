@@ -114,6 +114,7 @@ TEST(Stress, AnOverrunRingDropsBytesButNeverCorruptsAMessage)
     frmMIDISetup* w = frmMIDISetup::frmMIDISetup_();
     openRing();
     const Traffic traffic = makeTraffic(7u, 3000);
+    const int64_t droppedBefore = DroppedBytes.load();
     std::atomic<bool> done{false};
 
     // No pacing: the ring overflows and drops, the poll must go on framing.
@@ -126,14 +127,16 @@ TEST(Stress, AnOverrunRingDropsBytesButNeverCorruptsAMessage)
     const long polls = drain(w, done, got);
     midiThread.join();
     ASSERT_LT(polls, kMaxPolls) << "the poll stopped making progress";
+    ASSERT_GT(DroppedBytes.load(), droppedBefore) << "the ring never overran";
 
-    // Whatever came through is well formed: F0, data bytes, F7.
-    for (const std::string& m : got) {
-        ASSERT_GE(m.size(), 2u);
-        EXPECT_EQ(static_cast<uint8_t>(m.front()), 0xF0);
-        EXPECT_EQ(static_cast<uint8_t>(m.back()), 0xF7);
-        for (size_t i = 1; i + 1 < m.size(); ++i)
-            ASSERT_LT(static_cast<uint8_t>(m[i]), 0x80) << hex(m);
+    // Whatever came through was sent, byte for byte and in order: each
+    // message is the next sent one that equals it, none is made of parts.
+    size_t next = 0;
+    for (size_t i = 0; i < got.size(); ++i) {
+        while (next < traffic.expect.size() && traffic.expect[next] != got[i])
+            ++next;
+        ASSERT_LT(next, traffic.expect.size()) << "message " << i << " was never sent: " << hex(got[i]);
+        ++next;
     }
-    EXPECT_LE(got.size(), traffic.expect.size());
+    EXPECT_GT(got.size(), 0u);
 }

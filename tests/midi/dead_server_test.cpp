@@ -1,0 +1,191 @@
+// A JACK server that dies under the editor: each test starts a server of
+// its own, opens the chain over it and kills it (never the suite's server).
+// Nothing may crash, up to and including the process's exit; sends report
+// the failure; and a server that comes back is used again.
+
+#include "chain_fixture.h"
+
+#include "app/frmStatus.h"
+
+#include <cstdlib>
+
+using namespace CoreMIDImodule_3_21;
+using namespace miditest;
+namespace g = modMcuGlobals;
+
+namespace {
+
+class DeadServer : public ChainFixture {
+protected:
+    void SetUp() override
+    {
+        server = std::make_unique<zultest::PrivateJackServer>();
+        ASSERT_TRUE(server->start()) << "jackd -n " << server->name() << " did not start";
+        // Only what this process opens goes to the private server.
+        setenv("JACK_DEFAULT_SERVER", server->name().c_str(), 1);
+        startChain();
+    }
+
+    void TearDown() override
+    {
+        ChainFixture::TearDown();
+        server.reset();
+    }
+
+    void killServer()
+    {
+        server->kill();
+        face->serverKilled();
+    }
+
+    // The server comes back once the editor has tidied up after its end
+    // (which it does by itself soon after; here it is made sure of).
+    void restartServer()
+    {
+        face.reset();
+        CM_MIDIRestart();
+        ASSERT_TRUE(server->start());
+        face = std::make_unique<zultest::ZulChainJack>(*chain);
+        ASSERT_TRUE(face->isOpen());
+    }
+
+    // A row of the chain in either list.
+    bool chainListed() const
+    {
+        for (int i = 1; i < w->ComboMidiIn()->count(); ++i)
+            if (w->ComboMidiIn()->itemText(i).endsWith(":out"))
+                return true;
+        return false;
+    }
+
+    std::unique_ptr<zultest::PrivateJackServer> server;
+};
+
+const char* kIdentityRequest = "f0 7e 7f 06 01 f7 ";
+
+enum class Step { Send, Rescan, Poll, Activate, Dispose, Cancel };
+
+struct KillCase {
+    const char* name;
+    std::vector<Step> after;  // what the editor does once the server is dead
+};
+
+void PrintTo(const KillCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class KillWhileOpen : public DeadServer, public ::testing::WithParamInterface<KillCase> {};
+
+}  // namespace
+
+// The process's exit after each case is part of it: a crash there fails it.
+TEST_P(KillWhileOpen, NothingCrashesAndSendsFail)
+{
+    openChain();
+    face->setAnswering(false);
+    ASSERT_EQ(CM_SendSysExHex(w->sw, kIdentityRequest, 12345), 0);
+    ASSERT_TRUE(face->waitForReceived(6, 3s));
+    killServer();
+
+    for (Step step : GetParam().after) {
+        switch (step) {
+        case Step::Send:
+            EXPECT_NE(CM_SendSysExHex(w->sw, kIdentityRequest, 12345), 0);
+            w->writeSysex(kTag, true);
+            break;
+        case Step::Rescan:
+            EXPECT_EQ(CM_MIDIRestart(), 0);
+            EXPECT_NE(CM_MIDIGetScanStatus(), 0);
+            break;
+        case Step::Poll:
+            w->receiveData();
+            break;
+        case Step::Activate:
+            w->show();
+            w->Event_Activate();
+            EXPECT_FALSE(chainListed());
+            EXPECT_TRUE(frmStatus::statusText().contains("could not be reached"));
+            break;
+        case Step::Dispose:
+            w->CloseDevices();
+            break;
+        case Step::Cancel:
+            w->CmdCancel()->click();
+            break;
+        }
+    }
+    midiPlatform::MIDIFlushSends();
+    EXPECT_EQ(pendingSendCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DeadServer, KillWhileOpen,
+    ::testing::Values(
+        KillCase{"rescan_activate_dispose_exit",
+                 {Step::Send, Step::Rescan, Step::Activate, Step::Dispose, Step::Cancel}},
+        KillCase{"dispose_at_once_then_exit", {Step::Dispose}},
+        KillCase{"exit_with_the_client_open", {Step::Poll, Step::Send}},
+        KillCase{"send_rescan_send_exit", {Step::Send, Step::Rescan, Step::Poll, Step::Send}},
+        KillCase{"activate_twice", {Step::Activate, Step::Activate, Step::Cancel, Step::Dispose}}),
+    [](const ::testing::TestParamInfo<KillCase>& info) { return std::string(info.param.name); });
+
+TEST_F(DeadServer, AfterARestartThePortsAreListedAndOpenAgain)
+{
+    openChain();
+    killServer();
+    face.reset();
+    w->show();
+    w->Event_Activate();
+    EXPECT_FALSE(chainListed());
+    EXPECT_NE(w->sw, 0);
+    EXPECT_NE(CM_SendSysExHex(w->sw, kIdentityRequest, 12345), 0);
+
+    // The server comes back, and the chain with it.
+    restartServer();
+    openChain();
+    EXPECT_EQ(CM_MIDIGetScanStatus(), 0);
+    g::midiSetup = true;
+    EXPECT_TRUE(g::validMidiSetup());
+
+    // A message sent after "OK" arrives byte for byte, and the answer
+    // comes back framed.
+    g::state = g::TagSent;
+    w->writeSysex(kTag, true);
+    ASSERT_TRUE(face->waitForReceived(kTag.size(), 3s));
+    EXPECT_EQ(hex(face->received()), hex(kTag));
+    EXPECT_EQ(hex(nextMessage()), hex(kTag.substr(0, 7) + std::string("\x03\xF7", 2)));
+}
+
+TEST_F(DeadServer, AClientOfADeadServerStaysDeadWhenTheServerReturns)
+{
+    openChain();
+    killServer();
+    EXPECT_NE(CM_SendSysExHex(w->sw, kIdentityRequest, 12345), 0);
+    restartServer();
+    // Only a new "OK" makes a client on the server that came back.
+    EXPECT_NE(CM_SendSysExHex(w->sw, kIdentityRequest, 12345), 0);
+    w->writeSysex(kTag, true);
+    midiPlatform::MIDIFlushSends();
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(face->received(), "");
+}
+
+TEST_F(DeadServer, TheSameRowsOpenAgainWithoutAnotherChoice)
+{
+    // The rows remembered from the first "OK" preselect the chain's ports
+    // once the server is back, as after a restart of the editor.
+    openChain();
+    const int in = inRow, out = outRow;
+    killServer();
+    restartServer();
+    w->show();
+    w->Event_Activate();
+    EXPECT_EQ(w->ComboMidiIn()->currentIndex(), in);
+    EXPECT_EQ(w->ComboMidiOut()->currentIndex(), out);
+    w->CmdOk()->click();
+    face->setAnswering(false);
+    w->writeSysex(kTag, true);
+    ASSERT_TRUE(face->waitForReceived(kTag.size(), 3s));
+    EXPECT_EQ(hex(face->received()), hex(kTag));
+}

@@ -75,6 +75,12 @@ protected:
             if (setup->ComboMidiOut()->itemText(i) == QStringLiteral("#%1: ").arg(i) + out)
                 setup->ComboMidiOut()->setCurrentIndex(i);
         setupAnswered = setup->ComboMidiIn()->currentIndex() > 0 && setup->ComboMidiOut()->currentIndex() > 0;
+        setupOffered.clear();
+        for (int i = 0; i < setup->ComboMidiIn()->count(); ++i)
+            setupOffered += "in " + setup->ComboMidiIn()->itemText(i).toStdString() + "\n";
+        for (int i = 0; i < setup->ComboMidiOut()->count(); ++i)
+            setupOffered += "out " + setup->ComboMidiOut()->itemText(i).toStdString() + "\n";
+        setupOffered += "wanted in " + in.toStdString() + ", out " + out.toStdString();
         setup->CmdOk()->click();
         if (setup->isVisible())
             setup->CmdCancel()->click();
@@ -121,6 +127,7 @@ protected:
     std::unique_ptr<ZulChain> chain;
     std::unique_ptr<ZulChainJack> face;
     bool setupAnswered = false;
+    std::string setupOffered;   // what the set-up window listed, for failure messages
 };
 
 }  // namespace zultest

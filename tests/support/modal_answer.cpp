@@ -33,8 +33,16 @@ ModalAnswerer::ModalAnswerer(std::function<void(QWidget*)> answer) : answer_(std
     timer_.setInterval(5);
     QObject::connect(&timer_, &QTimer::timeout, [this] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
+        if (!modal || !modal->isVisible()) {
+            waited_ = 0;
             return;
+        }
+        // The MIDI set-up window fills its lists in when first activated; a
+        // person answers it once it has come up and shows them.
+        if (auto* setup = qobject_cast<frmMIDISetup*>(modal);
+            setup && !setup->isActiveWindow() && setup->ComboMidiIn()->count() == 0 && ++waited_ < 400)
+            return;
+        waited_ = 0;
         answered_.append(modal->objectName());
         answer_(modal);
     });

@@ -30,6 +30,7 @@ private:
     std::function<void(QWidget*)> answer_;
     QTimer timer_;
     QStringList answered_;
+    int waited_ = 0;
 };
 
 }  // namespace zultest

@@ -66,7 +66,7 @@ protected:
         for (int k = 1; k <= count(); ++k)
             chain->unit(k).block = toArray(makeBlock(k, GetParam().idents[static_cast<size_t>(k - 1)], 7u * k));
         command([this] { main->tbrMain1()->tbrLoadOrgan->trigger(); });
-        ASSERT_TRUE(setupAnswered);
+        ASSERT_TRUE(setupAnswered) << setupOffered;
         ASSERT_TRUE(runUntilSuccessShown()) << frmStatus::statusText().toStdString();
         // The last row has left the queue; its bytes may still be on the way.
         ASSERT_TRUE(arrivedLast(hexOf("f0 00 20 1c " + kb(count()) + "04 01 20 f7")));

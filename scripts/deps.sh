@@ -18,6 +18,6 @@ zul_require_packages() {
 }
 
 ZUL_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-qpa-plugins librtmidi-dev fonts-dejavu-core fonts-liberation2)
-ZUL_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev libjack-jackd2-dev jackd2)
+ZUL_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev libjack-jackd2-dev jackd2 clang libclang-rt-14-dev)
 
 zul_jobs() { nproc 2>/dev/null || echo 2; }

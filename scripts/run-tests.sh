@@ -2,7 +2,8 @@
 # Builds and runs every test twice: as is, and with AddressSanitizer and
 # UndefinedBehaviorSanitizer. The MIDI tests need a JACK server, which this
 # script starts (synchronous, so no MIDI event of a late client is dropped)
-# and stops again.
+# and stops again. Last, the fuzz targets are built with clang and run over
+# their seeds, so that they keep building and their properties keep holding.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 . "$root/scripts/deps.sh"
@@ -50,4 +51,16 @@ ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:intercept_t
 LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
     ctest --test-dir "$root/build-asan" -j "$jobs" --output-on-failure || status=1
+echo "== Fuzz targets over their seeds"
+if ZUL_JOBS="$jobs" bash "$root/fuzz/build.sh"; then
+    for seeds in "$root"/fuzz/seeds/*; do
+        name="$(basename "$seeds")"
+        ASAN_OPTIONS="detect_leaks=0:abort_on_error=1" \
+        UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+            "$root/build-fuzz/fuzz/fuzz_$name" -runs=0 "$seeds" >"$root/build-fuzz/seeds-$name.log" 2>&1 \
+            || { echo "fuzz_$name failed on its seeds; see build-fuzz/seeds-$name.log"; status=1; }
+    done
+else
+    status=1
+fi
 exit $status

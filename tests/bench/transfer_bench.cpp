@@ -14,7 +14,10 @@
 //   cpu_pct_*    CPU time (getrusage) over 60 s idle, as a percentage of one
 //                core: the main thread with the task ticking and its user
 //                part; the main thread with an empty 100 ms timer instead,
-//                and with no timer; the whole process
+//                and with no timer; the whole process; *_schedstat the
+//                same main-thread figures as the scheduler counts them
+//   main_thread_switches_per_s  how often the main thread was switched out
+//                (each wake-up), with the task, the empty timer and none
 //   BM_IdleTick  the task's own work in one idle tick
 
 #include "app/frmChoice.h"
@@ -30,6 +33,7 @@
 #include "support/zul_chain.h"
 #include "support/zul_chain_jack.h"
 
+#include <fstream>
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -161,8 +165,25 @@ double userSeconds(int who)
     return seconds(usage.ru_utime);
 }
 
+// The thread's time on a CPU as the scheduler counts it, to the nanosecond
+// (getrusage may scale it by sampled ticks).
+double scheduledSeconds()
+{
+    std::ifstream stat("/proc/thread-self/schedstat");
+    double ns = 0;
+    stat >> ns;
+    return ns / 1e9;
+}
+
+long wakeups(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    return usage.ru_nvcsw + usage.ru_nivcsw;
+}
+
 struct IdleCpu {
-    double wall, thread, threadUser, process;
+    double wall, thread, threadUser, process, threadWakeupsPerSecond, threadScheduled;
 };
 
 // 60 s of an idle editor after a transfer: only the main window shows, the
@@ -187,6 +208,8 @@ IdleCpu idleMinute(Ticks ticks)
     const double thread0 = cpuSeconds(RUSAGE_THREAD);
     const double user0 = userSeconds(RUSAGE_THREAD);
     const double process0 = cpuSeconds(RUSAGE_SELF);
+    const long wakeups0 = wakeups(RUSAGE_THREAD);
+    const double scheduled0 = scheduledSeconds();
     QElapsedTimer clock;
     clock.start();
     QEventLoop loop;
@@ -195,7 +218,9 @@ IdleCpu idleMinute(Ticks ticks)
     const double wall = static_cast<double>(clock.nsecsElapsed()) / 1e9;
     main->Timer1()->stop();
     return {wall, 100.0 * (cpuSeconds(RUSAGE_THREAD) - thread0) / wall,
-            100.0 * (userSeconds(RUSAGE_THREAD) - user0) / wall, 100.0 * (cpuSeconds(RUSAGE_SELF) - process0) / wall};
+            100.0 * (userSeconds(RUSAGE_THREAD) - user0) / wall, 100.0 * (cpuSeconds(RUSAGE_SELF) - process0) / wall,
+            static_cast<double>(wakeups(RUSAGE_THREAD) - wakeups0) / wall,
+            100.0 * (scheduledSeconds() - scheduled0) / wall};
 }
 
 // The main thread's CPU while idle, with the task ticking and, for
@@ -213,6 +238,12 @@ void BM_IdleTask60s(benchmark::State& state)
         state.counters["cpu_pct_main_thread_empty_timer"] = empty.thread;
         state.counters["cpu_pct_main_thread_no_timer"] = off.thread;
         state.counters["cpu_pct_process"] = on.process;
+        state.counters["cpu_pct_main_thread_schedstat"] = on.threadScheduled;
+        state.counters["cpu_pct_main_thread_schedstat_empty_timer"] = empty.threadScheduled;
+        state.counters["cpu_pct_main_thread_schedstat_no_timer"] = off.threadScheduled;
+        state.counters["main_thread_switches_per_s"] = on.threadWakeupsPerSecond;
+        state.counters["main_thread_switches_per_s_empty_timer"] = empty.threadWakeupsPerSecond;
+        state.counters["main_thread_switches_per_s_no_timer"] = off.threadWakeupsPerSecond;
     }
 }
 

@@ -138,7 +138,7 @@ private:
     // T key offset, O "On" box, V velocity, A analog input, M controller type.
     void makeRowColumns(int row, const char* columns);
 
-    // General pane (general_pane.cpp) and special pane (special_pane.cpp).
+    // General pane (general_pane.cpp) and special pane (lights_sensing_pane.cpp).
     void makeGeneralPane();
     void makeLblInstructions1212();
     void makeSpecialPaneUpToGroupBox5();

@@ -1,4 +1,4 @@
-// The special pane: indicator lights, lighted pistons and key sensing.
+// The pane of indicator lights, lighted pistons and key sensing ("Special Settings").
 
 #include "ui/keyboard_settings/design.h"
 #include "ui/keyboard_settings/frmMIDIChannels.h"

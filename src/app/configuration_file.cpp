@@ -7,6 +7,7 @@
 #include "app/frmStatus.h"
 #include "app/transfer_control.h"
 #include "model/modMcuGlobals.h"
+#include "model/wholeFile.h"
 #include "protocol/modSysex.h"
 #include "ui/main_window/frmMain.h"
 
@@ -15,7 +16,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -130,25 +130,14 @@ QString readWhole(const QString& path, QByteArray& text)
     return QString();
 }
 
-// Written beside the target and renamed over it only when every byte is on
-// disk, so that a failed save leaves the old file as it was.
+// A failed save leaves the old file as it was.
 QString writeWhole(const QString& path, const QByteArray& text)
 {
     // The rename would put a plain file in place of a pipe or a device.
     const QFileInfo info(path);
     if (info.exists() && !info.isFile())
         return QStringLiteral("It is not a plain file");
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    // commit() misses a short write of the buffered bytes, flush() does not.
-    // Without a commit the temporary file goes with the object.
-    // A short write leaves Qt without a reason to give.
-    if (file.write(text) != text.size() || !file.flush())
-        return QStringLiteral("Not all of it could be written");
-    if (!file.commit())
-        return file.errorString();
-    return QString();
+    return wholeFile::write(path, text);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 #include "prefHandler.h"
 
+#include "model/wholeFile.h"
+
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <sys/stat.h>
@@ -99,15 +100,8 @@ bool savePrefBin(const std::string& fileName, const std::string& inName, const s
     const QString path = prefPath(fileName);
     if (pathTaken(path) && !isRegularFile(path, false))
         return false;
-    // Written beside the old file and renamed over it, so a failed write keeps it.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    // commit() misses a short write of the buffered bytes, flush() does not.
-    // Without a commit the temporary file goes with the object.
-    if (file.write(data) != data.size() || !file.flush())
-        return false;
-    return file.commit();
+    // A failed write keeps the old file.
+    return wholeFile::write(path, data).isEmpty();
 }
 
 } // namespace prefHandler

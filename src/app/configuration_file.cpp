@@ -100,16 +100,6 @@ QString nativePath(const QString& path)
     return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
 }
 
-// A failure goes below what the status window already says.
-void reportFailure(const QString& title, const QString& line)
-{
-    frmStatus::setStatusTitle(title);
-    if (frmStatus::statusText().isEmpty())
-        frmStatus::setStatusText(line);
-    else
-        frmStatus::appendStatusLine(line);
-    frmStatus::showStatus();
-}
 
 // The whole file, or why it could not be had.
 QString readWhole(const QString& path, QByteArray& text)
@@ -232,7 +222,7 @@ void frmMain::saveFile()
     // Nothing held means nothing of the console is known: the file would
     // hold start-up values.
     if (g::heldKeyboards <= 0) {
-        cf::reportFailure(cf::kSaveTitle, QStringLiteral("Nothing to save: read the ZUL or open a file first."));
+        frmStatus::reportLine(cf::kSaveTitle, QStringLiteral("Nothing to save: read the ZUL or open a file first."));
         return;
     }
     // A cancelled dialog changes nothing, so a running transfer goes on.
@@ -245,9 +235,9 @@ void frmMain::saveFile()
     const QString shown = cf::nativePath(path);
     const QString failure = cf::writeWhole(path, cf::compose(count));
     if (!failure.isEmpty()) {
-        cf::reportFailure(cf::kSaveTitle, QStringLiteral("The file %1 was not saved: %2. Any file of that name is "
-                                                         "unchanged.")
-                                              .arg(shown, failure));
+        frmStatus::reportLine(
+            cf::kSaveTitle,
+            QStringLiteral("The file %1 was not saved: %2. Any file of that name is unchanged.").arg(shown, failure));
         return;
     }
     // Only a save that happened takes the transfer over.
@@ -275,8 +265,8 @@ void frmMain::loadFile()
         failure = contents.refusal;
     }
     if (!failure.isEmpty()) {
-        cf::reportFailure(cf::kLoadTitle,
-                          QStringLiteral("The file %1 was not loaded. %2 Nothing was changed.").arg(shown, failure));
+        frmStatus::reportLine(cf::kLoadTitle,
+                              QStringLiteral("The file %1 was not loaded. %2 Nothing was changed.").arg(shown, failure));
         return;
     }
     // The whole file is good: only now does the model change.

@@ -87,6 +87,16 @@ void frmStatus::appendStatusLine(const QString& line)
     setStatusText(statusText() + QLatin1Char('\n') + line);
 }
 
+void frmStatus::reportLine(const QString& title, const QString& line)
+{
+    setStatusTitle(title);
+    if (statusText().isEmpty())
+        setStatusText(line);
+    else
+        appendStatusLine(line);
+    showStatus();
+}
+
 frmStatus::frmStatus() : TextWindow(QStringLiteral("frmStatus"), QStringLiteral("Status"), 395, 186)
 {
     instance_ = this;

@@ -29,6 +29,9 @@ public:
     static void setStatusText(const QString& text);
     // Old text, a line end and the line; then the newest line is scrolled into view.
     static void appendStatusLine(const QString& line);
+    // Shows the window under `title` with `line` below what it already says
+    // (as its first line when it says nothing).
+    static void reportLine(const QString& title, const QString& line);
 
     // A kept line stays above the text, whatever later replaces the text,
     // until the kept lines are cleared; statusText() leaves them out.

@@ -81,13 +81,8 @@ void writeChanges() {
     // Nothing held means nothing of the console is known: writing would
     // overwrite the controller with start-up values.
     if (heldKeyboards <= 0) {
-        frmStatus::setStatusTitle(QStringLiteral("Writing Program Data to ZUL"));
-        const QString line = QStringLiteral("Nothing to write: read the ZUL or open a file first.");
-        if (frmStatus::statusText().isEmpty())
-            frmStatus::setStatusText(line);
-        else
-            frmStatus::appendStatusLine(line);
-        frmStatus::showStatus();
+        frmStatus::reportLine(QStringLiteral("Writing Program Data to ZUL"),
+                              QStringLiteral("Nothing to write: read the ZUL or open a file first."));
         return;
     }
     if (!validMidiSetup()) {

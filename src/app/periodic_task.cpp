@@ -19,37 +19,29 @@ using namespace periodicTask;
 
 namespace {
 
-void replaceOrAppend(bool replace, const QString& text)
-{
-    if (replace)
-        frmStatus::setStatusText(text);
-    else
-        frmStatus::appendStatusLine(text);
-}
-
 // The success text of one finished operation, or for a write that lost rows
 // on the way, the failure that the user must act on.
 void reportFinished(const g::FinishedEntry& entry)
 {
     switch (entry.operation) {
     case g::LoadFromDevice:
-        replaceOrAppend(false, QStringLiteral("Configuration data successfully loaded from ZUL!"));
+        frmStatus::appendStatusLine(QStringLiteral("Configuration data successfully loaded from ZUL!"));
         break;
     case g::WriteToDevice: {
         const auto lost = g::undeliveredRows.find(entry.serial);
         if (lost != g::undeliveredRows.end() && lost->second > 0)
-            replaceOrAppend(false, QStringLiteral("Not all data reached the ZUL: %1 message(s) could not be sent. "
-                                                  "Check the MIDI set-up and write again.")
-                                       .arg(lost->second));
+            frmStatus::appendStatusLine(QStringLiteral("Not all data reached the ZUL: %1 message(s) could not be sent. "
+                                                       "Check the MIDI set-up and write again.")
+                                            .arg(lost->second));
         else
-            replaceOrAppend(false, QStringLiteral("Configuration data successfully written to the ZUL!"));
+            frmStatus::appendStatusLine(QStringLiteral("Configuration data successfully written to the ZUL!"));
         break;
     }
     case g::SaveToFile:
-        replaceOrAppend(true, QStringLiteral("ZUL configuration data successfully written to a file!"));
+        frmStatus::setStatusText(QStringLiteral("ZUL configuration data successfully written to a file!"));
         break;
     case g::LoadFromFile:
-        replaceOrAppend(true, QStringLiteral("ZUL configuration data successfully loaded from a file!"));
+        frmStatus::setStatusText(QStringLiteral("ZUL configuration data successfully loaded from a file!"));
         break;
     default:
         break;

@@ -5,9 +5,20 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QMessageBox>
-#include <QPointer>
+
+#include <gtest/gtest.h>
 
 namespace zultest {
+
+namespace {
+
+// Polls for so long, at the least, before a window counts as never filled in
+// or never going away: far beyond what any machine needs, yet well within
+// the time a test may take.
+constexpr int kFillPolls = 400;
+constexpr int kAnswerPolls = 200;
+
+}  // namespace
 
 void dismissModal(QWidget* modal)
 {
@@ -31,27 +42,46 @@ void dismissModal(QWidget* modal)
 ModalAnswerer::ModalAnswerer(std::function<void(QWidget*)> answer) : answer_(std::move(answer))
 {
     timer_.setInterval(5);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible()) {
-            waited_ = 0;
-            return;
-        }
-        // The MIDI set-up window fills its lists in when first activated; a
-        // person answers it once it has come up and shows them.
-        if (auto* setup = qobject_cast<frmMIDISetup*>(modal);
-            setup && !setup->isActiveWindow() && setup->ComboMidiIn()->count() == 0 && ++waited_ < 400)
-            return;
-        waited_ = 0;
-        answered_.append(modal->objectName());
-        answer_(modal);
-    });
+    QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
     timer_.start();
 }
 
 ModalAnswerer::~ModalAnswerer()
 {
     timer_.stop();
+}
+
+void ModalAnswerer::poll()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible()) {
+        waited_ = 0;
+        last_ = nullptr;
+        repeats_ = 0;
+        return;
+    }
+    // The MIDI set-up window fills its lists in when first activated; a
+    // person answers it once it has come up and shows them.
+    if (auto* setup = qobject_cast<frmMIDISetup*>(modal);
+        setup && !setup->isActiveWindow() && setup->ComboMidiIn()->count() == 0 && ++waited_ < kFillPolls)
+        return;
+    waited_ = 0;
+    if (modal == last_ && ++repeats_ >= kAnswerPolls) {
+        ADD_FAILURE() << "The modal window \"" << modal->objectName().toStdString()
+                      << "\" was answered " << repeats_ << " times and is still up; it is closed now.";
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->done(QDialog::Rejected);
+        modal->hide();
+        last_ = nullptr;
+        repeats_ = 0;
+        return;
+    }
+    if (modal != last_) {
+        last_ = modal;
+        repeats_ = 0;
+    }
+    answered_.append(modal->objectName());
+    answer_(modal);
 }
 
 }  // namespace zultest

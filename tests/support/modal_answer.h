@@ -1,9 +1,11 @@
 #pragma once
 // Answers the modal windows that a test's actions open, so that no test ever
 // waits for a person: while a ModalAnswerer lives, each modal window that
-// comes up is handed to its answer.
+// comes up, however late, is handed to its answer. A window that is still up
+// after many answers fails the test, naming the window, and is closed.
 
 #include <QApplication>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
@@ -27,10 +29,14 @@ public:
     const QStringList& answered() const { return answered_; }
 
 private:
+    void poll();
+
     std::function<void(QWidget*)> answer_;
     QTimer timer_;
     QStringList answered_;
     int waited_ = 0;
+    QPointer<QWidget> last_;   // the window answered last, while it stays up
+    int repeats_ = 0;          // answers it has had without going away
 };
 
 }  // namespace zultest

@@ -8,6 +8,7 @@
 #include "ui/main_window/frmMain.h"
 #include "support/modal_answer.h"
 #include "support/url_catcher.h"
+#include "support/main_window.h"
 
 #include <gtest/gtest.h>
 
@@ -23,10 +24,7 @@ namespace {
 
 frmMain* openMain()
 {
-    frmChoice::frmChoice_()->hide();
-    frmMain* w = frmMain::frmMain_();
-    w->Timer1()->stop();
-    return w;
+    return zultest::openMainWindow();
 }
 
 struct ToolCase {

@@ -3,6 +3,7 @@
 #include "app/frmStatus.h"
 #include "app/frmVersion.h"
 #include "ui/main_window/frmMain.h"
+#include "support/main_window.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +71,7 @@ TEST(FloatingWindows, HaveTheirDesign)
 
 TEST(FloatingWindows, ReturnOverTheMainWindowOnEachActivation)
 {
-    frmMain* main = frmMain::frmMain_();
+    frmMain* main = zultest::openMainWindow();
     for (const FloatingWindow& d : kWindows)
         for (QPoint at : {QPoint(100, 50), QPoint(0, 0), QPoint(333, 211)}) {
             SCOPED_TRACE(testing::Message() << d.name << " main at " << at.x() << "," << at.y());

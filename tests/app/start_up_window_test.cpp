@@ -203,10 +203,13 @@ TEST(StartUpWindow, MouseDownHandlersAnswerNotHandled)
 TEST(StartUpWindow, AccessorAfterAChoiceGivesTheSameHiddenWindow)
 {
     frmChoice* w = startUp();
-    w->midiOutQueue()->addRow("f0 7f f7 ");
     w->splashTimer_Action();
     zultest::ModalAnswerer answerer;
     w->lblWizard_Click_event();
+    // The read that the choice started ended at the cancelled MIDI set-up;
+    // from here on no tick may serve the queue under the test.
+    frmMain::frmMain_()->Timer1()->stop();
+    w->midiOutQueue()->addRow("f0 7f f7 ");
     EXPECT_EQ(frmChoice::frmChoice_(), w);
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(w->midiOutQueue()->rowCount(), 1);

@@ -3,6 +3,7 @@
 #include "app/frmStatus.h"
 #include "ui/main_window/frmMain.h"
 #include "window_test_helpers.h"
+#include "support/main_window.h"
 
 #include <gtest/gtest.h>
 
@@ -167,7 +168,7 @@ TEST(StatusWindow, StatusWithoutAMainWindowDoesNotMakeOne)
 
 TEST(StatusWindow, PlacementDropsTheHalfPixel)
 {
-    frmMain* main = frmMain::frmMain_();
+    frmMain* main = zultest::openMainWindow();
     main->move(200, 200);
     const int left = main->Left();
     const int top = main->Top();

@@ -4,6 +4,7 @@
 #include "model/modMcuGlobals.h"
 #include "ui/main_window/frmMain.h"
 #include "window_test_helpers.h"
+#include "support/main_window.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ TEST(VersionWindow, ThreeLinesFromTheKeyboardsFields)
 
 TEST(VersionWindow, ActivationRebuildsTheTextForTheKeyboardBeingEdited)
 {
-    frmMain::frmMain_();
+    zultest::openMainWindow();
     modMcuGlobals::keyboardArray[0] = keyboard(3, 12, 10, 19, 7, 3);
     modMcuGlobals::keyboardArray[2] = keyboard(4, 1, 2, 21, 1, 9);
     modMcuGlobals::currentDivision = 0;
@@ -62,7 +63,7 @@ TEST(VersionWindow, ActivationRebuildsTheTextForTheKeyboardBeingEdited)
 
 TEST(VersionWindow, KeyboardOutsideTheRecordsShowsNoText)
 {
-    frmMain::frmMain_();
+    zultest::openMainWindow();
     for (int division : {-1, 6, 100}) {
         modMcuGlobals::currentDivision = division;
         frmVersion* w = frmVersion::frmVersion_();

@@ -10,6 +10,7 @@
 #include "ui/main_window/frmMain.h"
 #include "support/zul_chain.h"
 #include "support/zul_chain_jack.h"
+#include "support/main_window.h"
 
 #include <QString>
 
@@ -32,7 +33,7 @@ protected:
     {
         // The main window exists in every run before MIDI is set up; making
         // it later would reset the transfer state under the test.
-        frmMain::frmMain_();
+        zultest::openMainWindow();
         modSysex::init_TVQ();
         modMcuGlobals::resetGlobals();
         modMcuGlobals::MIDIinDeviceName.clear();

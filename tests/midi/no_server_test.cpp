@@ -7,6 +7,7 @@
 #include "app/transfer_control.h"
 #include "model/modMcuGlobals.h"
 #include "ui/main_window/frmMain.h"
+#include "support/main_window.h"
 
 #include <jack/jack.h>
 
@@ -39,7 +40,7 @@ TEST(NoServer, TheSetUpWindowListsNoDevicesAndOkDoesNothing)
 {
     // Every JACK client of this process now looks for a server that is not there.
     setenv("JACK_DEFAULT_SERVER", kNoServer, 1);
-    frmMain::frmMain_();
+    zultest::openMainWindow();
     g::resetGlobals();
     g::MIDIinDeviceName = "1";
     g::MIDIoutDeviceName = "1";
@@ -76,7 +77,7 @@ TEST(NoServer, TheSetUpWindowListsNoDevicesAndOkDoesNothing)
 TEST(NoServer, TheWindowIsPlacedOverTheMainWindow)
 {
     setenv("JACK_DEFAULT_SERVER", kNoServer, 1);
-    frmMain* main = frmMain::frmMain_();
+    frmMain* main = zultest::openMainWindow();
     main->move(100, 50);
     frmMIDISetup* w = frmMIDISetup::frmMIDISetup_();
     w->Form_Load_event();

@@ -2,6 +2,7 @@
 
 #include "app/transfer_control.h"
 #include "ui/main_window/frmMain.h"
+#include "support/main_window.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -366,7 +367,7 @@ TEST_F(ProgramRead, LastKeyboardFinishesAndShowsTheRows) {
     ZulChain chain(2);
     loadChain(chain);
     g::numKeyboards = 2;
-    frmMain* w = frmMain::frmMain_();
+    frmMain* w = zultest::openMainWindow();
     w->shaInstructions()->setVisible(true);
     w->lblInstructions()->setVisible(true);
     w->show();

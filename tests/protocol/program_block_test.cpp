@@ -1,4 +1,5 @@
 #include "protocol_fixture.h"
+#include "support/main_window.h"
 
 #include <QtGlobal>
 #include <algorithm>
@@ -523,7 +524,7 @@ TEST_P(ButtonRule, HighlightAndHelpTagFollowTheRecord) {
     g::keyboardArray[1].MCU_EE_IDENT = static_cast<uint8_t>(c.ident);
     g::pistonArray2[1][static_cast<size_t>(c.piston)] = c.record;
     modSysex::applyPistonButtonRule(1, c.piston);
-    frmMain* w = frmMain::frmMain_();
+    frmMain* w = zultest::openMainWindow();
     BevelButton* b = c.ident == 20 ? w->cmdPiston(24 + c.piston) : w->cmdPiston20(20 + c.piston);
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->hasBackColor(), c.lit);
@@ -547,7 +548,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProgramBlock, ButtonRuleOutsideTheStripTouchesNoButton) {
-    frmMain* w = frmMain::frmMain_();
+    frmMain* w = zultest::openMainWindow();
     g::keyboardArray[0].MCU_EE_IDENT = 19;
     g::pistonArray2[0][21] = piston(7, 1, 1, 1);
     modSysex::applyPistonButtonRule(0, 21);  // 21 of a 20-button strip
@@ -559,7 +560,7 @@ TEST_F(ProgramBlock, ButtonRuleOutsideTheStripTouchesNoButton) {
 
 TEST_F(ProgramBlock, ReaderSetsEveryButtonOfTheStrip) {
     read(2, block24());
-    frmMain* w = frmMain::frmMain_();
+    frmMain* w = zultest::openMainWindow();
     EXPECT_FALSE(w->cmdPiston(24 + 0)->hasBackColor());
     EXPECT_TRUE(w->cmdPiston(24 + 10)->hasBackColor());
     EXPECT_EQ(w->cmdPiston(24 + 10)->toolTip(), "Bank Select #6 MIDI Channel 3");

@@ -12,6 +12,7 @@
 #include "protocol_test_util.h"
 #include "ui/main_window/frmMain.h"
 #include "support/zul_chain.h"
+#include "support/main_window.h"
 
 #include <QString>
 #include <string>
@@ -22,7 +23,7 @@ namespace zultest {
 class ProtocolTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        frmMain::frmMain_();  // its opening starts the console model
+        zultest::openMainWindow();  // its opening starts the console model
         modMcuGlobals::initApp();
         modSysex::init_TVQ();
         clearQueue();

@@ -6,6 +6,7 @@
 #include "app/window_test_helpers.h"
 #include "keyboard_settings_test_util.h"
 #include "ui/main_window/keyboard_rows.h"
+#include "support/main_window.h"
 
 using namespace kbtest;
 
@@ -76,7 +77,7 @@ struct VersionAnswer {
 
 TEST(KeyboardSettingsShowing, LeftEdgeIsCentredOverTheMainWindowAndTheTopIsKept)
 {
-    frmMain* main = frmMain::frmMain_();
+    frmMain* main = zultest::openMainWindow();
     main->move(100, 40);
     frmMIDIChannels* w = showFor(0);
     // (855 - 598) / 2 loses its half pixel.
@@ -112,7 +113,7 @@ TEST(KeyboardSettingsShowing, TitleLabelCountsKeyboardsDownFromTheTop)
 
 TEST(KeyboardSettingsShowing, FirstShowingLoadsTheKeyboardChosenForIt)
 {
-    frmMain::frmMain_();
+    zultest::openMainWindow();
     fillModel();
     g::numKeyboards = 5;
     g::currentDivision = 0;
@@ -192,7 +193,7 @@ TEST(KeyboardSettingsShowing, DismissingTheVersionWindowKeepsUnsavedEdits)
 
 TEST(KeyboardSettingsShowing, FirmwareVersionButtonShowsOnlyForAKeyboardWithAConfigId)
 {
-    frmMain::frmMain_();
+    zultest::openMainWindow();
     const int configIds[] = {0, 1, 10, 255};
     for (int id : configIds) {
         keyboard(1).ConfigId = static_cast<std::uint8_t>(id);
@@ -517,7 +518,7 @@ class KeyboardSettingsFromPicture : public ::testing::TestWithParam<int> {};
 TEST_P(KeyboardSettingsFromPicture, AClickOnKeyboardPictureOpensItModallyShowingThatKeyboard)
 {
     const int r = GetParam();
-    frmMain* main = frmMain::frmMain_();
+    frmMain* main = zultest::openMainWindow();
     fillModel();
     g::numKeyboards = 5;
     for (int row = 0; row < 5; ++row)

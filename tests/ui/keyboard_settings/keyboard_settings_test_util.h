@@ -6,6 +6,7 @@
 #include "model/modMcuGlobals.h"
 #include "ui/keyboard_settings/frmMIDIChannels.h"
 #include "ui/main_window/frmMain.h"
+#include "support/main_window.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -23,7 +24,7 @@ namespace g = modMcuGlobals;
 // The main window builds the model and the lists the window's popups show.
 inline frmMIDIChannels* settings()
 {
-    frmMain::frmMain_();
+    zultest::openMainWindow();
     return frmMIDIChannels::frmMIDIChannels_();
 }
 

@@ -3,6 +3,7 @@
 #include "model/modMcuGlobals.h"
 #include "ui/main_window/frmMain.h"
 #include "ui/main_window/keyboard_rows.h"
+#include "support/main_window.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ namespace {
 
 frmMain* mainWindow()
 {
-    return frmMain::frmMain_();
+    return zultest::openMainWindow();
 }
 
 QPoint placeOf(QWidget* w)

@@ -2,11 +2,11 @@
 
 #include "app/Pictures.h"
 #include "app/ZULConfig2x.h"
-#include "app/frmChoice.h"
 #include "ui/main_window/frmMain.h"
 #include "support/modal_answer.h"
 #include "support/url_catcher.h"
 #include "app/window_test_helpers.h"
+#include "support/main_window.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ namespace {
 
 frmMain* mainWindow()
 {
-    return frmMain::frmMain_();
+    return zultest::openMainWindow();
 }
 
 QWidget* control(const char* name)
@@ -126,7 +126,7 @@ TEST(MainWindowFrame, InstructionTextIsBoldOnTheWhiteWindowWithoutItsFrame)
 
 TEST(MainWindowFrame, Timer1RepeatsEvery100ms)
 {
-    QTimer* t = mainWindow()->Timer1();
+    QTimer* t = zultest::openMainWindow(zultest::Ticks::Running)->Timer1();
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->objectName(), QStringLiteral("Timer1"));
     EXPECT_EQ(t->interval(), 100);
@@ -210,9 +210,6 @@ TEST(MainWindowMenus, ItemsHaveTheirCaptionsShortcutsAndOrder)
 
 TEST(MainWindowMenus, ShortcutsRunTheirItemsAndKeepTheWindowOpen)
 {
-    // As in a run, the start-up window (which holds the outgoing queue) is
-    // there and hidden before the main window takes commands.
-    frmChoice::frmChoice_()->hide();
     frmMain* w = mainWindow();
     QApplication::setActiveWindow(w);
     ASSERT_EQ(QApplication::activeWindow(), w);

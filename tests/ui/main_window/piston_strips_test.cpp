@@ -1,6 +1,7 @@
 // The ten piston strips, their 220 piston buttons and the help-tag setters.
 
 #include "ui/main_window/frmMain.h"
+#include "support/main_window.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@ namespace {
 
 frmMain* mainWindow()
 {
-    return frmMain::frmMain_();
+    return zultest::openMainWindow();
 }
 
 QPoint placeOf(QWidget* w)

@@ -7,6 +7,7 @@
 #include "ui/main_window/frmMain.h"
 #include "ui/main_window/keyboard_rows.h"
 #include "ui/piston_settings/frmPiston.h"
+#include "support/main_window.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ namespace pistontest {
 
 inline frmMain* mainWindow()
 {
-    return frmMain::frmMain_();
+    return zultest::openMainWindow();
 }
 
 inline frmPiston* window()

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -409,13 +410,15 @@ OSStatus connect(Session& s, jack_port_t* ours, const std::string& other, bool o
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!J().jack_port_by_name(s.client, other.c_str()))
             return answers(s) ? statusUnknownEndpoint : statusNoServer;
+        int refused = -1;
         if (!injectedFailure(InjectedFailure::Connect)) {
-            if (ourPortIsInput)
-                J().jack_connect(s.client, other.c_str(), ourName.c_str());
-            else
-                J().jack_connect(s.client, ourName.c_str(), other.c_str());
+            refused = ourPortIsInput ? J().jack_connect(s.client, other.c_str(), ourName.c_str())
+                                     : J().jack_connect(s.client, ourName.c_str(), other.c_str());
         }
-        if (connectedWithin(ours, other, 50ms))
+        // A connection the server took shows in our view of the graph only
+        // after its next cycle, which a busy machine can hold up for long.
+        const bool taken = refused == 0 || refused == EEXIST;
+        if (connectedWithin(ours, other, taken ? 2000ms : 50ms))
             return noErr;
     }
     return answers(s) ? statusDriverRefused : statusNoServer;

@@ -21,3 +21,17 @@ ZUL_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-qpa-plugin
 ZUL_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev libjack-jackd2-dev jackd2 clang libclang-rt-14-dev)
 
 zul_jobs() { nproc 2>/dev/null || echo 2; }
+
+# Starts the JACK server $1 (dummy driver, synchronous, so no MIDI event of a
+# late client is dropped) with its output in $2, unless it runs already;
+# zul_jack_pid is then the started server's pid, or empty. Fails when the
+# server does not come up.
+zul_start_jack() {
+    zul_jack_pid=""
+    jack_wait -s "$1" -c 2>/dev/null | grep -q "^running" && return 0
+    jackd -n "$1" -S --no-realtime -d dummy -r 48000 -p 256 >"$2" 2>&1 &
+    zul_jack_pid=$!
+    jack_wait -s "$1" -w -t 15 >/dev/null 2>&1 && return 0
+    echo "The JACK server $1 did not start; see $2"
+    return 1
+}

@@ -29,17 +29,14 @@ stop_jack() {
     fi
 }
 trap stop_jack EXIT
-if jack_wait -c 2>/dev/null | grep -q "^running"; then
+server="${JACK_DEFAULT_SERVER:-default}"
+if jack_wait -s "$server" -c 2>/dev/null | grep -q "^running"; then
     echo "== Using the JACK server already running"
 else
     echo "== Starting a JACK server"
-    jackd -S --no-realtime -d dummy -r 48000 -p 256 >"$root/build/jackd.log" 2>&1 &
-    jack_pid=$!
-    if ! jack_wait -w -t 15 >/dev/null 2>&1; then
-        echo "The JACK server did not start; see build/jackd.log"
-        exit 1
-    fi
 fi
+zul_start_jack "$server" "$root/build/jackd.log" || exit 1
+jack_pid=$zul_jack_pid
 
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"

@@ -8,6 +8,7 @@
 # otherwise the script starts one of its own (zul-stress) and stops it again.
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+. "$root/scripts/deps.sh"
 rounds="${1:-20}"
 build="${2:-$root/build}"
 suite="${JACK_DEFAULT_SERVER:-zul-stress}"
@@ -24,15 +25,8 @@ start_server() {  # name log; leaves the pid in server_pid
     server_pid=$!
 }
 
-suite_pid=""
-if ! jack_wait -s "$suite" -c 2>/dev/null | grep -q "^running"; then
-    start_server "$suite" "$logs/suite.log"
-    suite_pid=$server_pid
-    if ! jack_wait -s "$suite" -w -t 15 >/dev/null 2>&1; then
-        echo "The JACK server $suite did not start; see $logs/suite.log"
-        exit 1
-    fi
-fi
+zul_start_jack "$suite" "$logs/suite.log" || exit 1
+suite_pid=$zul_jack_pid
 export JACK_DEFAULT_SERVER="$suite"
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"

@@ -42,9 +42,16 @@ void frmPiston::restorePistonInfo()
     cboFunction_->setCurrentIndex(offered ? g : -1);
 
     // Every panel starts from the piston's own channel, so choosing another
-    // group never saves a channel that an earlier piston left there.
-    for (std::int32_t h = 0; h <= 13; ++h)
-        selectReverse(cboMidiChannel(h), r->midiChannel());
+    // group never saves a channel that an earlier piston left there. Without
+    // one (an unassigned piston as read) the panels offer channel 1: Save
+    // writes what they show, and on channel 0 a function is written as none.
+    // Panel 0 is never shown and keeps the stored channel, so a piston left
+    // unassigned is written back as read.
+    const std::int32_t stored = r->midiChannel();
+    const std::int32_t offeredChannel = stored >= 1 && stored <= 16 ? stored : 1;
+    selectReverse(cboMidiChannel(0), stored);
+    for (std::int32_t h = 1; h <= 13; ++h)
+        selectReverse(cboMidiChannel(h), offeredChannel);
 
     if (!offered || g == 0)
         return;

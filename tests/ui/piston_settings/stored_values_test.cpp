@@ -162,8 +162,6 @@ const UnshowableCase kUnshowable[] = {
     {"TypeBeyondTheList", makeRecord(1, 6, 1, 0), "cboType_1", 2},
     {"GeneralBeyondTheList", makeRecord(4, 30, 1, 0), "cboType_4", 2},
     {"NegativeScpopType", makeRecord(8, -5, 1, -5), "cboType_8", 2},
-    {"ChannelSeventeen", makeRecord(1, 0, 17, 0), "cboMidiChannel_1", 2},
-    {"ChannelZero", makeRecord(3, 0, 0, 0), "cboMidiChannel_3", 2},
     {"ProgramZero", makeRecord(7, 0, 1, 0), "cboProgramChange_7", 2},
     {"Program129", makeRecord(7, 0, 1, 129), "cboProgramChange_7", 2},
     {"TremulantValue128", makeRecord(10, 0, 1, 128), "cboProgramChange_10", 2},
@@ -257,6 +255,25 @@ TEST(PistonChannelPreset, EveryChannelPopupShowsThePistonsChannel)
         EXPECT_EQ(w->cboMidiChannel(g)->currentText(), QStringLiteral("5")) << g;
 }
 
+TEST(PistonChannelPreset, WithoutAChannelEveryShownPanelOffersChannelOne)
+{
+    setConsole(1);
+    for (int stored : {0, 17, -1}) {
+        SCOPED_TRACE(stored);
+        record(0, 1) = makeRecord(7, 0, 12, 1);
+        frmPiston* w = showFor(0, 1);
+        w->cancelEvent();
+        record(0, 2) = makeRecord(0, 0, stored, 0);
+        w = showFor(0, 2);
+        for (int g = 1; g <= 13; ++g)
+            EXPECT_EQ(w->cboMidiChannel(g)->currentText(), QStringLiteral("1")) << g;
+        // The unassigned panel is never shown: it keeps the record as read.
+        EXPECT_EQ(w->cboMidiChannel(0)->currentIndex(), -1);
+        w->cmdOK()->click();
+        EXPECT_EQ(record(0, 2).midiChannel(), stored);
+    }
+}
+
 struct ChannelCase {
     const char* name;
     int from;       // the piston's group
@@ -284,6 +301,9 @@ TEST_P(PistonChannelPreset, ChangingTheGroupSavesOnlyAChannelTheUserCouldSee)
     record(0, 2) = makeRecord(c.from, 0, c.channel, 1);
     w = showFor(0, 2);
     choose(w->cboFunction(), c.to);
+    // Panel 0 is never shown; TQ-480 Cancel's popup is hidden but holds the channel.
+    if (c.to != 0)
+        EXPECT_EQ(w->cboMidiChannel(c.to)->currentText(), QString::number(c.saved));
     w->cmdOK()->click();
     EXPECT_EQ(record(0, 2).functionGroup(), c.to);
     EXPECT_EQ(record(0, 2).midiChannel(), c.saved);
@@ -294,8 +314,14 @@ INSTANTIATE_TEST_SUITE_P(Changes, PistonChannelPreset,
                                          ChannelCase{"ToUnassigned", 7, 5, 0, 5},
                                          ChannelCase{"ToNoteOnOff", 1, 16, 12, 16},
                                          ChannelCase{"StopControlToBankSelect", 99, 3, 9, 3},
-                                         ChannelCase{"NoChannelToTq480Cancel", 3, 0, 11, 0},
-                                         ChannelCase{"NoChannelToAhlbornSet", 0, 0, 5, 0}),
+                                         // Without a channel 1 to 16 every panel offers channel 1.
+                                         ChannelCase{"NoChannelToTq480Cancel", 3, 0, 11, 1},
+                                         ChannelCase{"NoChannelToAhlbornSet", 0, 0, 5, 1},
+                                         ChannelCase{"NoChannelStayingAhlbornCancel", 3, 0, 3, 1},
+                                         ChannelCase{"ChannelSeventeenStayingAhlbornCoupler", 1, 17, 1, 1},
+                                         ChannelCase{"NumRowZeroToProgramChange", 14, 0, 7, 1},
+                                         // An unassigned piston left so is written back as read.
+                                         ChannelCase{"NoChannelLeftUnassigned", 0, 0, 0, 0}),
                          [](const testing::TestParamInfo<ChannelCase>& info) { return std::string(info.param.name); });
 
 // ---- Places without a button -------------------------------------------------

@@ -18,6 +18,19 @@ namespace zultest {
 // message box, and rejects any other dialog.
 void dismissModal(QWidget* modal);
 
+// An answer for ModalAnswerer that gives the modal window of class Window to
+// `answer` and dismisses any other.
+template <class Window>
+std::function<void(QWidget*)> answering(std::function<void(Window*)> answer)
+{
+    return [answer = std::move(answer)](QWidget* modal) {
+        if (auto* window = qobject_cast<Window*>(modal))
+            answer(window);
+        else
+            dismissModal(modal);
+    };
+}
+
 class ModalAnswerer {
 public:
     explicit ModalAnswerer(std::function<void(QWidget*)> answer = dismissModal);

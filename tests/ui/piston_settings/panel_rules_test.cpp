@@ -4,12 +4,12 @@
 // window's piston buttons open it.
 
 #include "piston_test_util.h"
+#include "support/modal_answer.h"
 
 #include <gtest/gtest.h>
 
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QTimer>
 
 using namespace pistontest;
 
@@ -543,14 +543,13 @@ TEST_P(PistonWindowClick, APistonButtonNamesItsPistonThenShowsTheWindowModally)
     int manual = -1;
     int piston = -1;
     QString line;
-    QTimer::singleShot(0, [&] {
-        frmPiston* w = frmPiston::frmPiston_();
+    zultest::ModalAnswerer answerer(zultest::answering<frmPiston>([&](frmPiston* w) {
         shownModal = w->isVisible() && QApplication::activeModalWidget() == w;
         manual = w->piston_manual;
         piston = w->piston_index;
         line = w->lblPiston()->text();
         w->cmdCancel()->click();
-    });
+    }));
     const bool claimed = c.twenty ? main->cmdPiston20_MouseDown(c.index, 3, 4) : main->cmdPiston_MouseDown(c.index, 3, 4);
     EXPECT_FALSE(claimed);
     EXPECT_TRUE(shownModal);
@@ -576,10 +575,10 @@ TEST(PistonWindowClick, APressOnTheButtonItselfOpensTheWindow)
     BevelButton* button = main->cmdPiston(37);
     ASSERT_TRUE(button->isVisible());
     int piston = -1;
-    QTimer::singleShot(0, [&] {
-        piston = frmPiston::frmPiston_()->piston_index;
-        frmPiston::frmPiston_()->cmdCancel()->click();
-    });
+    zultest::ModalAnswerer answerer(zultest::answering<frmPiston>([&](frmPiston* w) {
+        piston = w->piston_index;
+        w->cmdCancel()->click();
+    }));
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(8, 8), button->mapToGlobal(QPointF(8, 8)), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(button, &press);
@@ -595,7 +594,7 @@ TEST(PistonWindowClick, TheButtonIsNotLeftDrawnDownByThePressThatOpenedTheWindow
     setConsole(2, {20, 19, 20, 20, 20});
     for (BevelButton* button : {mainWindow()->cmdPiston(5), mainWindow()->cmdPiston20(25)}) {
         SCOPED_TRACE(button->objectName().toStdString());
-        QTimer::singleShot(0, [] { frmPiston::frmPiston_()->cmdCancel()->click(); });
+        zultest::ModalAnswerer answerer(zultest::answering<frmPiston>([](frmPiston* w) { w->cmdCancel()->click(); }));
         // The release goes to the modal window, so the button sees only the press.
         QMouseEvent press(QEvent::MouseButtonPress, QPointF(8, 8), button->mapToGlobal(QPointF(8, 8)),
                           Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
@@ -613,12 +612,11 @@ TEST(PistonWindowClick, TheFirstClickShowsAndSavesOnlyTheClickedPiston)
     record(1, 13) = makeRecord(12, 0, 4, 61);
     EXPECT_FALSE(frmPiston::isCreated());
     int shownGroup = -1;
-    QTimer::singleShot(0, [&] {
-        frmPiston* w = frmPiston::frmPiston_();
+    zultest::ModalAnswerer answerer(zultest::answering<frmPiston>([&](frmPiston* w) {
         shownGroup = w->cboFunction()->currentIndex();
         choose(w->cboProgramChange(12), 0);
         w->cmdOK()->click();
-    });
+    }));
     mainWindow()->cmdPiston_MouseDown(37, 0, 0);
     EXPECT_EQ(shownGroup, 12);
     EXPECT_EQ(record(1, 13).programNumber(), 128);

@@ -196,14 +196,34 @@ INSTANTIATE_TEST_SUITE_P(Items, ControlControls,
 TEST_F(TransferTest, ADeviceFailureLineStaysWhenTheTransferReplacesTheText)
 {
     validSetup();
-    frmStatus::keepLine(QStringLiteral("The MIDI In device \"#1: x\" could not be opened."));
+    frmStatus::keepLine(frmStatus::Keeper::MidiSetup,
+                        QStringLiteral("The MIDI In device \"#1: x\" could not be opened."));
     main->loadOrgan();
     EXPECT_EQ(status(), "Testing cabling set-up...");
     EXPECT_EQ(frmStatus::frmStatus_()->txtStatus()->toPlainText(),
               "The MIDI In device \"#1: x\" could not be opened.\nTesting cabling set-up...");
     frmStatus::appendStatusLine("Number of manuals detected = 1");
     EXPECT_EQ(status(), "Testing cabling set-up...\nNumber of manuals detected = 1");
-    frmStatus::clearKeptLines();
+    frmStatus::clearKeptLines(frmStatus::Keeper::MidiSetup);
     EXPECT_EQ(frmStatus::frmStatus_()->txtStatus()->toPlainText(),
               "Testing cabling set-up...\nNumber of manuals detected = 1");
+}
+
+TEST_F(TransferTest, AKeptLineIsKeptOnceAndClearedOnlyByItsKeeper)
+{
+    const QString loss = QStringLiteral("Manual #1 was not fully written: the MIDI output could not be reached. Check "
+                                        "the MIDI set-up and write again.");
+    const QString device = QStringLiteral("The MIDI Out device \"#2: x\" could not be opened.");
+    frmStatus::keepLine(frmStatus::Keeper::Write, loss);
+    frmStatus::keepLine(frmStatus::Keeper::MidiSetup, device);
+    frmStatus::keepLine(frmStatus::Keeper::Write, loss);
+    frmStatus::setStatusText(QStringLiteral("Testing cabling set-up..."));
+    QPlainTextEdit* shown = frmStatus::frmStatus_()->txtStatus();
+    EXPECT_EQ(shown->toPlainText(), loss + u'\n' + device + QStringLiteral("\nTesting cabling set-up..."));
+    // A new MIDI set-up has its own lines to keep; the write's loss still holds.
+    frmStatus::clearKeptLines(frmStatus::Keeper::MidiSetup);
+    EXPECT_EQ(shown->toPlainText(), loss + QStringLiteral("\nTesting cabling set-up..."));
+    frmStatus::clearKeptLines(frmStatus::Keeper::Write);
+    EXPECT_EQ(shown->toPlainText(), QStringLiteral("Testing cabling set-up..."));
+    EXPECT_EQ(status(), QStringLiteral("Testing cabling set-up..."));
 }

@@ -123,13 +123,29 @@ void beginOperation(std::int32_t operation) {
         // A new transfer takes over: whatever finished before it and was not
         // reported yet belongs to a display that no longer fits.
         finishedEntries.clear();
-        undeliveredRows.clear();
     }
+    // A write whose rows have all gone and whose end nothing will report
+    // has nothing more to tell.
+    std::erase_if(manualRows, [](const auto& write) {
+        const auto pending = std::find_if(finishedEntries.begin(), finishedEntries.end(),
+                                          [&write](const FinishedEntry& e) { return e.serial == write.first; });
+        return pending == finishedEntries.end() &&
+               std::all_of(write.second.begin(), write.second.end(),
+                           [](const ManualRows& m) { return m.served == m.queued; });
+    });
 }
 
 void enterFinished() {
     finishedEntries.push_back(FinishedEntry{organOperation, operationSerial});
     state = Finished;
+}
+
+std::int32_t lostRows(std::int32_t serial) {
+    const auto write = manualRows.find(serial);
+    if (write == manualRows.end()) return 0;
+    std::int32_t lost = 0;
+    for (const ManualRows& m : write->second) lost += m.lost;
+    return lost;
 }
 
 void resetGlobals() {

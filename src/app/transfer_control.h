@@ -4,6 +4,7 @@
 // the start of a write, the outgoing queue's service and the bookkeeping that
 // lets each finished operation be reported once and truthfully.
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -31,9 +32,21 @@ void controlControls(std::int32_t item, bool enabled);
 // Every command that starts an operation takes a new serial; rows of the
 // outgoing queue carry the serial they were queued under.
 inline std::int32_t operationSerial = 0;
-// Rows of each operation that never reached the platform: dropped for an
-// invalid set-up or refused by the send. Kept until the operation is reported.
-inline std::map<std::int32_t, std::int32_t> undeliveredRows;
+
+// What became of the rows that carry one manual's block during a write (its
+// four program updates and its restart): queued, taken off the queue, and
+// of those the ones that never reached the platform (dropped for an invalid
+// set-up or refused by the send).
+struct ManualRows {
+    std::int32_t queued = 0;
+    std::int32_t served = 0;
+    std::int32_t lost = 0;
+};
+// By the write's serial, then manual 1 to 5; kept whatever command runs
+// meanwhile, while the write's rows are queued or its end is unreported.
+inline std::map<std::int32_t, std::array<ManualRows, 5>> manualRows;
+// The rows of that write that never reached the platform.
+std::int32_t lostRows(std::int32_t serial);
 
 struct FinishedEntry {
     std::int32_t operation;

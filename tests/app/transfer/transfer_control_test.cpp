@@ -151,21 +151,30 @@ TEST_F(TransferTest, InLoopbackServedRowsActAsReceivedAndAreNotCounted)
     EXPECT_EQ(served(), QStringList{"Lpbk: PC: ZUL TAG MESSAGE, value=2"});
     EXPECT_EQ(g::state, g::IdentifyKeyboard);
     EXPECT_EQ(g::numKeyboards, 1);
-    EXPECT_TRUE(g::undeliveredRows.empty());
+    EXPECT_TRUE(g::manualRows.empty());
 }
 
-TEST_F(TransferTest, RowsThatNeverLeaveAreCountedAgainstTheOperationThatQueuedThem)
+TEST_F(TransferTest, AWritesRowsThatNeverLeaveAreCountedAgainstItsManualsAlone)
 {
+    const std::string restart2 = hexOf("f0 00 20 1c 02 04 01 20 f7");
     g::beginOperation(g::WriteToDevice);
     const int write = g::operationSerial;
+    g::queueRow(restart2);
+    g::queueRow(hexOf("f0 7e 02 06 01 f7"));
     g::queueRow(kTag);
-    g::queueRow(kTag);
+    g::queueRow(restart2);
+    // Rows queued by a save meanwhile write no manual.
     g::beginOperation(g::SaveToFile);
-    g::queueRow(kTag);
-    for (int i = 0; i < 3; ++i)
+    g::queueRow(restart2);
+    for (int i = 0; i < 5; ++i)
         g::handleTransmitQueue();
-    EXPECT_EQ(g::undeliveredRows[write], 2);
-    EXPECT_EQ(g::undeliveredRows[g::operationSerial], 1);
+    // The identity request and the tag message are sent again when unanswered: not counted.
+    EXPECT_EQ(g::lostRows(write), 2);
+    EXPECT_EQ(g::lostRows(g::operationSerial), 0);
+    const g::ManualRows& manual2 = g::manualRows[write][1];
+    EXPECT_EQ(manual2.queued, 2);
+    EXPECT_EQ(manual2.served, 2);
+    EXPECT_EQ(manual2.lost, 2);
 }
 
 struct ControlCase {

@@ -102,6 +102,13 @@ void frmStatus::reportLine(const QString& title, const QString& line)
     showStatus();
 }
 
+void frmStatus::reportAlone(const QString& title, const QString& line)
+{
+    setStatusTitle(title);
+    setStatusText(line);
+    showStatus();
+}
+
 frmStatus::frmStatus() : TextWindow(QStringLiteral("frmStatus"), QStringLiteral("Status"), 395, 186)
 {
     instance_ = this;

@@ -35,6 +35,9 @@ public:
     // Shows the window under `title` with `line` below what it already says
     // (as its first line when it says nothing).
     static void reportLine(const QString& title, const QString& line);
+    // Shows the window under `title` with `line` as its whole text; kept
+    // lines stay above it.
+    static void reportAlone(const QString& title, const QString& line);
 
     // Who keeps a line: each clears only its own.
     enum class Keeper { MidiSetup, Write };

@@ -89,10 +89,12 @@ void handleTransmitQueue() {
         }
     }
     // In loopback a row acts as received and is sent nowhere.
-    const bool sent =
-        loopbackFlag ||
-        (validMidiSetup() && frmMIDISetup::frmMIDISetup_()->writeSysex(modSysex::ConvertMessage(row), true) == 0);
+    const bool sent = loopbackFlag || (validMidiSetup() && sendRow(modSysex::ConvertMessage(row)) == 0);
     if (manual > 0) noteServedRow(serial, manual, sent);
+}
+
+std::int32_t sendToOutput(const std::string& message) {
+    return frmMIDISetup::frmMIDISetup_()->writeSysex(message, true);
 }
 
 }  // namespace modMcuGlobals

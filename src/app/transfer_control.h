@@ -4,9 +4,12 @@
 // the start of a write, the outgoing queue's service and the bookkeeping that
 // lets each finished operation be reported once and truthfully.
 
+#include <QString>
+
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -51,6 +54,8 @@ std::int32_t lostRows(std::int32_t serial);
 struct FinishedEntry {
     std::int32_t operation;
     std::int32_t serial;
+    // Its text goes below the lines of the transfer it took over.
+    bool belowTransfer = false;
 };
 // Entries into Finished that the periodic task has not reported yet, oldest first.
 inline std::deque<FinishedEntry> finishedEntries;
@@ -59,7 +64,25 @@ inline std::deque<FinishedEntry> finishedEntries;
 // operation its serial. A device command overtakes every unreported finish.
 void beginOperation(std::int32_t operation);
 // Enters Finished for the running operation; the periodic task reports it.
-void enterFinished();
+void enterFinished(bool belowTransfer = false);
+// The text that reports an operation's success.
+QString successText(std::int32_t operation);
+
+// A read or write under way, which no file command may end unnoticed: a
+// read from its tag message until its last block is in the model; a write
+// from its tag message until its result is shown, so also in Finished while
+// its last rows are still queued.
+bool transferRunning();
+// For a file command that takes the running transfer over: the transfer's
+// own report is dropped (its queued rows still go out), and the line given
+// back says that it was stopped and, for a write, what each manual got.
+QString stopTransfer();
+
+// Sends a served row's message to the chosen output; the platform's status,
+// 0 when the send was taken.
+std::int32_t sendToOutput(const std::string& message);
+// Where served rows go. Tests put a simulated chain here.
+inline std::function<std::int32_t(const std::string&)> sendRow = sendToOutput;
 
 // Appends a row to the outgoing queue, marked with the running operation.
 void queueRow(const std::string& text);

@@ -7,7 +7,6 @@
 #include "support/config_file_blocks.h"
 #include "support/console_over_jack.h"
 
-#include "midi/CoreMIDImodule_3_21.h"
 #include "midi/midi_platform.h"
 
 #include <algorithm>
@@ -258,45 +257,37 @@ TEST_F(ServerKilledMidWrite, TheManualIsNamedAtOnceAndTheEndCountsOnlyItsRows)
     command([] { g::writeChanges(); });
     ASSERT_TRUE(setupAnswered) << setupOffered;
     const int write = g::operationSerial;
-    ASSERT_TRUE(tickUntil([&] { return servedRows(write, 1) == 2; })) << frmStatus::statusText().toStdString();
-    ASSERT_EQ(waitForUpdates(1, 2), 2);
+    // Keyboard 2 is the last: once its second update is in, the server dies.
+    ASSERT_TRUE(tickUntil([&] { return servedRows(write, 2) == 2; })) << frmStatus::statusText().toStdString();
+    ASSERT_EQ(waitForUpdates(2, 2), 2);
     server->kill();
     face->serverKilled();
 
-    // The tick that tries keyboard 1's third update names the manual.
-    for (int i = 0; i < 100 && servedRows(write, 1) < 3; ++i) {
+    // The tick that tries keyboard 2's third update names the manual.
+    for (int i = 0; i < 100 && servedRows(write, 2) < 3; ++i) {
         ASSERT_EQ(keptLines(), QString());
         tick();
     }
-    ASSERT_EQ(servedRows(write, 1), 3);
-    EXPECT_EQ(keptLines(), lossLine(1) + u'\n');
+    ASSERT_EQ(servedRows(write, 2), 3);
+    EXPECT_EQ(keptLines(), lossLine(2) + u'\n');
     EXPECT_TRUE(frmStatus::isShown());
 
-    // The write waits for keyboard 2's identity reply; the requests sent
-    // meanwhile are lost too, but carry no block.
-    ASSERT_TRUE(tickUntil([] { return g::state == g::IdentityRequested && g::currentKeyboard == 2; }));
-    for (int i = 0; i < 70; ++i)
-        tick();
-    EXPECT_EQ(g::lostRows(write), 3);
-
-    // The server comes back, and the user chooses the chain again.
-    face.reset();
-    CoreMIDImodule_3_21::CM_MIDIRestart();
-    ASSERT_TRUE(server->start());
-    face = std::make_unique<ZulChainJack>(*chain);
-    ASSERT_TRUE(face->isOpen());
-    setupAnswered = false;
-    command([this] { main->midiSetup(); });
-    ASSERT_TRUE(setupAnswered) << setupOffered;
-    EXPECT_EQ(keptLines(), lossLine(1) + u'\n');
-
-    // The write goes on to its end: keyboard 1's last two updates and its
-    // restart are what it lost.
+    // The write still comes to its end: keyboard 2's last two updates and
+    // its restart are what it lost.
     ASSERT_TRUE(runUntilSuccessShown()) << frmStatus::statusText().toStdString();
-    EXPECT_TRUE(frmStatus::statusText().endsWith(u'\n' + failureLine(3))) << frmStatus::statusText().toStdString();
-    EXPECT_EQ(waitForUpdates(2, 4), 4);
-    EXPECT_EQ(updatesIn(1), 2);
-    EXPECT_EQ(keptLines(), lossLine(1) + u'\n');
+    EXPECT_TRUE(frmStatus::statusText().endsWith(QStringLiteral("\nWriting ZUL Program Data to Manual #2... ok\n") +
+                                                 failureLine(3)))
+        << frmStatus::statusText().toStdString();
+    EXPECT_EQ(updatesIn(1), 4);
+    EXPECT_EQ(updatesIn(2), 2);
 
-    readAndKeep(lossLine(1) + u'\n');
+    // A read over the dead server: its tag text replaces the whole text,
+    // and whatever it goes on to say, the line stays above.
+    command([this] { main->loadOrgan(); });
+    EXPECT_EQ(frmStatus::statusText(), QStringLiteral("Testing cabling set-up..."));
+    for (int i = 0; i < 100; ++i) {
+        tick();
+        ASSERT_EQ(keptLines(), lossLine(2) + u'\n') << "tick " << i;
+    }
+    EXPECT_EQ(g::state, g::TagSent);
 }

@@ -217,34 +217,71 @@ void load(const std::vector<std::string>& lines)
 
 namespace cf = configurationFile;
 
+namespace {
+
+// A read past its tag reply overwrites the model keyboard by keyboard: a
+// file saved now would hold part of one console and part of another.
+bool readingBlocks()
+{
+    return g::transferRunning() && g::organOperation == g::LoadFromDevice && g::state != g::TagSent;
+}
+
+// A file command's line goes below the lines of a transfer under way, which
+// must stay; otherwise it stands alone, never under an earlier command's text.
+void reportFileLine(const QString& title, const QString& line)
+{
+    if (g::transferRunning())
+        frmStatus::reportLine(title, line);
+    else
+        frmStatus::reportAlone(title, line);
+}
+
+const QString kReadUnderWay = QStringLiteral("A read from the ZUL is under way: save once it has finished.");
+
+}  // namespace
+
 void frmMain::saveFile()
 {
+    if (readingBlocks()) {
+        frmStatus::reportLine(cf::kSaveTitle, kReadUnderWay);
+        return;
+    }
     // Nothing held means nothing of the console is known: the file would
     // hold start-up values.
     if (g::heldKeyboards <= 0) {
-        frmStatus::reportLine(cf::kSaveTitle, QStringLiteral("Nothing to save: read the ZUL or open a file first."));
+        reportFileLine(cf::kSaveTitle, QStringLiteral("Nothing to save: read the ZUL or open a file first."));
         return;
     }
     // A cancelled dialog changes nothing, so a running transfer goes on.
     const QString path = cf::chooseFile(cf::Dialog::Save);
     if (path.isEmpty())
         return;
+    // The transfer went on while the dialog was open.
+    if (readingBlocks()) {
+        frmStatus::reportLine(cf::kSaveTitle, kReadUnderWay);
+        return;
+    }
     frmStatus::showStatus();
 
     const std::int32_t count = std::min(g::heldKeyboards, cf::kMaxLines);
     const QString shown = cf::nativePath(path);
     const QString failure = cf::writeWhole(path, cf::compose(count));
     if (!failure.isEmpty()) {
-        frmStatus::reportLine(
+        reportFileLine(
             cf::kSaveTitle,
             QStringLiteral("The file %1 was not saved: %2. Any file of that name is unchanged.").arg(shown, failure));
         return;
     }
-    // Only a save that happened takes the transfer over.
-    g::beginOperation(g::SaveToFile);
-    g::currentKeyboard = count;
     lblLoadSource()->setText(QStringLiteral("Saved to ") + shown);
     lblLoadSource()->setVisible(true);
+    // The console held is whole, so a transfer under way need not end: it
+    // goes on to its own end and its own text.
+    if (g::transferRunning()) {
+        frmStatus::reportLine(cf::kSaveTitle, g::successText(g::SaveToFile));
+        return;
+    }
+    g::beginOperation(g::SaveToFile);
+    g::currentKeyboard = count;
     g::enterFinished();
 }
 
@@ -265,15 +302,19 @@ void frmMain::loadFile()
         failure = contents.refusal;
     }
     if (!failure.isEmpty()) {
-        frmStatus::reportLine(cf::kLoadTitle,
-                              QStringLiteral("The file %1 was not loaded. %2 Nothing was changed.").arg(shown, failure));
+        reportFileLine(cf::kLoadTitle,
+                       QStringLiteral("The file %1 was not loaded. %2 Nothing was changed.").arg(shown, failure));
         return;
     }
-    // The whole file is good: only now does the model change.
+    // The whole file is good: only now does the model change, and a
+    // transfer under way ends, which the user is told first.
+    const bool takingOver = g::transferRunning();
+    if (takingOver)
+        frmStatus::reportLine(cf::kLoadTitle, g::stopTransfer());
     g::beginOperation(g::LoadFromFile);
     cf::load(contents.lines);
     lblLoadSource()->setText(QStringLiteral("Loaded from ") + shown);
     lblLoadSource()->setVisible(true);
     modSysex::showManuals();
-    g::enterFinished();
+    g::enterFinished(takingOver);
 }

@@ -29,7 +29,10 @@ void frmStatus::hideStatus()
 
 QString frmStatus::keptPrefix()
 {
-    return kept_.isEmpty() ? QString() : kept_.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    QString prefix;
+    for (const auto& [keeper, line] : kept_)
+        prefix += line + QLatin1Char('\n');
+    return prefix;
 }
 
 QString frmStatus::statusText()
@@ -41,19 +44,21 @@ QString frmStatus::statusText()
     return !prefix.isEmpty() && text.startsWith(prefix) ? text.mid(prefix.size()) : text;
 }
 
-void frmStatus::keepLine(const QString& line)
+void frmStatus::keepLine(Keeper keeper, const QString& line)
 {
+    for (const auto& kept : kept_)
+        if (kept.second == line)
+            return;
     const QString body = statusText();
-    kept_.append(line);
+    kept_.append({keeper, line});
     setStatusText(body);
 }
 
-void frmStatus::clearKeptLines()
+void frmStatus::clearKeptLines(Keeper keeper)
 {
-    if (kept_.isEmpty())
-        return;
     const QString body = statusText();
-    kept_.clear();
+    if (kept_.removeIf([keeper](const auto& kept) { return kept.first == keeper; }) == 0)
+        return;
     if (isCreated())
         setStatusText(body);
 }
@@ -94,6 +99,13 @@ void frmStatus::reportLine(const QString& title, const QString& line)
         setStatusText(line);
     else
         appendStatusLine(line);
+    showStatus();
+}
+
+void frmStatus::reportAlone(const QString& title, const QString& line)
+{
+    setStatusTitle(title);
+    setStatusText(line);
     showStatus();
 }
 

@@ -5,8 +5,11 @@
 
 #include "app/TextWindow.h"
 
+#include <QList>
 #include <QPointer>
-#include <QStringList>
+#include <QString>
+
+#include <utility>
 
 class frmStatus : public TextWindow {
     Q_OBJECT
@@ -32,11 +35,17 @@ public:
     // Shows the window under `title` with `line` below what it already says
     // (as its first line when it says nothing).
     static void reportLine(const QString& title, const QString& line);
+    // Shows the window under `title` with `line` as its whole text; kept
+    // lines stay above it.
+    static void reportAlone(const QString& title, const QString& line);
 
+    // Who keeps a line: each clears only its own.
+    enum class Keeper { MidiSetup, Write };
     // A kept line stays above the text, whatever later replaces the text,
-    // until the kept lines are cleared; statusText() leaves them out.
-    static void keepLine(const QString& line);
-    static void clearKeptLines();
+    // until its keeper clears it; statusText() leaves kept lines out. A line
+    // already kept is not kept twice.
+    static void keepLine(Keeper keeper, const QString& line);
+    static void clearKeptLines(Keeper keeper);
 
     QPlainTextEdit* txtStatus() const { return text_; }
 
@@ -46,5 +55,5 @@ private:
     static QString keptPrefix();
 
     static inline QPointer<frmStatus> instance_;
-    static inline QStringList kept_;
+    static inline QList<std::pair<Keeper, QString>> kept_;
 };

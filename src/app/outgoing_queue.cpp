@@ -1,7 +1,9 @@
-// The outgoing queue's service: one row per call, to the chosen output, with
-// every row that does not reach the platform counted against its operation.
+// The outgoing queue's service: one row per call, to the chosen output. The
+// rows that write a manual are followed to the end: a manual that misses any
+// of them is reported at once.
 
 #include "app/frmChoice.h"
+#include "app/frmStatus.h"
 #include "app/transfer_control.h"
 #include "midi/frmDebug.h"
 #include "midi/frmMIDISetup.h"
@@ -18,6 +20,8 @@ namespace {
 
 constexpr int kSerialRole = Qt::UserRole;
 constexpr int kWritePacedRole = Qt::UserRole + 1;
+// The manual whose block the row carries during a write; 0 for other rows.
+constexpr int kManualRole = Qt::UserRole + 2;
 // The monitor keeps only its newest rows.
 constexpr std::int32_t kMonitorRows = 300;
 
@@ -30,6 +34,22 @@ void addMonitorRow(const QString& text) {
     while (list->rowCount() > kMonitorRows) list->removeRow(0);
 }
 
+// The first row of a manual that does not reach the platform: the manual
+// is no longer whole on the ZUL, which the user must learn now, not at the
+// end of a write that may never come, and whatever command follows.
+void noteServedRow(std::int32_t serial, std::int32_t manual, bool sent) {
+    ManualRows& rows = manualRows[serial][static_cast<std::size_t>(manual - 1)];
+    rows.served += 1;
+    if (sent) return;
+    rows.lost += 1;
+    if (rows.lost > 1) return;
+    frmStatus::keepLine(frmStatus::Keeper::Write,
+                        QStringLiteral("Manual #%1 was not fully written: the MIDI output could not be reached. "
+                                       "Check the MIDI set-up and write again.")
+                            .arg(manual));
+    frmStatus::showStatus();
+}
+
 }  // namespace
 
 void queueRow(const std::string& text) {
@@ -38,6 +58,10 @@ void queueRow(const std::string& text) {
     QListWidgetItem* row = q->item(q->count() - 1);
     row->setData(kSerialRole, operationSerial);
     row->setData(kWritePacedRole, organOperation == WriteToDevice);
+    const std::int32_t manual =
+        organOperation == WriteToDevice ? modSysex::blockWriteKeyboard(modSysex::ConvertMessage(text)) : 0;
+    row->setData(kManualRole, manual);
+    if (manual > 0) manualRows[operationSerial][static_cast<std::size_t>(manual - 1)].queued += 1;
 }
 
 bool oldestRowIsWritePaced() {
@@ -51,6 +75,7 @@ void handleTransmitQueue() {
     ListBox* q = queue();
     if (q->rowCount() == 0) return;
     const std::int32_t serial = q->item(0)->data(kSerialRole).toInt();
+    const std::int32_t manual = q->item(0)->data(kManualRole).toInt();
     const std::string row = q->takeOldestRow();
 
     if (loopbackFlag || debugTxFlag) {
@@ -63,10 +88,13 @@ void handleTransmitQueue() {
                 addMonitorRow(QStringLiteral("Tx: ") + modSysex::ProcessMessage(bytes, false));
         }
     }
-    if (loopbackFlag) return;
-    const bool sent = validMidiSetup() &&
-                      frmMIDISetup::frmMIDISetup_()->writeSysex(modSysex::ConvertMessage(row), true) == 0;
-    if (!sent) undeliveredRows[serial] += 1;
+    // In loopback a row acts as received and is sent nowhere.
+    const bool sent = loopbackFlag || (validMidiSetup() && sendRow(modSysex::ConvertMessage(row)) == 0);
+    if (manual > 0) noteServedRow(serial, manual, sent);
+}
+
+std::int32_t sendToOutput(const std::string& message) {
+    return frmMIDISetup::frmMIDISetup_()->writeSysex(message, true);
 }
 
 }  // namespace modMcuGlobals

@@ -25,28 +25,30 @@ void reportFinished(const g::FinishedEntry& entry)
 {
     switch (entry.operation) {
     case g::LoadFromDevice:
-        frmStatus::appendStatusLine(QStringLiteral("Configuration data successfully loaded from ZUL!"));
+        frmStatus::appendStatusLine(g::successText(entry.operation));
         break;
-    case g::WriteToDevice: {
-        const auto lost = g::undeliveredRows.find(entry.serial);
-        if (lost != g::undeliveredRows.end() && lost->second > 0)
+    case g::WriteToDevice:
+        if (const std::int32_t lost = g::lostRows(entry.serial); lost > 0) {
             frmStatus::appendStatusLine(QStringLiteral("Not all data reached the ZUL: %1 message(s) could not be sent. "
                                                        "Check the MIDI set-up and write again.")
-                                            .arg(lost->second));
-        else
-            frmStatus::appendStatusLine(QStringLiteral("Configuration data successfully written to the ZUL!"));
+                                            .arg(lost));
+        } else {
+            frmStatus::appendStatusLine(g::successText(entry.operation));
+            // Every manual is whole on the ZUL again.
+            frmStatus::clearKeptLines(frmStatus::Keeper::Write);
+        }
         break;
-    }
     case g::SaveToFile:
-        frmStatus::setStatusText(QStringLiteral("ZUL configuration data successfully written to a file!"));
-        break;
     case g::LoadFromFile:
-        frmStatus::setStatusText(QStringLiteral("ZUL configuration data successfully loaded from a file!"));
+        if (entry.belowTransfer)
+            frmStatus::appendStatusLine(g::successText(entry.operation));
+        else
+            frmStatus::setStatusText(g::successText(entry.operation));
         break;
     default:
         break;
     }
-    g::undeliveredRows.erase(entry.serial);
+    g::manualRows.erase(entry.serial);
 }
 
 void stateStep()

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QString>
+#include <QStringList>
 #include <algorithm>
 #include <cctype>
 
@@ -123,13 +124,87 @@ void beginOperation(std::int32_t operation) {
         // A new transfer takes over: whatever finished before it and was not
         // reported yet belongs to a display that no longer fits.
         finishedEntries.clear();
-        undeliveredRows.clear();
+    }
+    // A write whose rows have all gone and whose end nothing will report
+    // has nothing more to tell.
+    std::erase_if(manualRows, [](const auto& write) {
+        const auto pending = std::find_if(finishedEntries.begin(), finishedEntries.end(),
+                                          [&write](const FinishedEntry& e) { return e.serial == write.first; });
+        return pending == finishedEntries.end() &&
+               std::all_of(write.second.begin(), write.second.end(),
+                           [](const ManualRows& m) { return m.served == m.queued; });
+    });
+}
+
+void enterFinished(bool belowTransfer) {
+    finishedEntries.push_back(FinishedEntry{organOperation, operationSerial, belowTransfer});
+    state = Finished;
+}
+
+std::int32_t lostRows(std::int32_t serial) {
+    const auto write = manualRows.find(serial);
+    if (write == manualRows.end()) return 0;
+    std::int32_t lost = 0;
+    for (const ManualRows& m : write->second) lost += m.lost;
+    return lost;
+}
+
+QString successText(std::int32_t operation) {
+    switch (operation) {
+    case LoadFromDevice: return QStringLiteral("Configuration data successfully loaded from ZUL!");
+    case WriteToDevice: return QStringLiteral("Configuration data successfully written to the ZUL!");
+    case LoadFromFile: return QStringLiteral("ZUL configuration data successfully loaded from a file!");
+    case SaveToFile: return QStringLiteral("ZUL configuration data successfully written to a file!");
+    default: return QString();
     }
 }
 
-void enterFinished() {
-    finishedEntries.push_back(FinishedEntry{organOperation, operationSerial});
-    state = Finished;
+bool transferRunning() {
+    switch (state) {
+    case TagSent:
+    case IdentifyKeyboard:
+    case IdentityRequested:
+        return organOperation == LoadFromDevice || organOperation == WriteToDevice;
+    case ReadIdentified:
+    case ProgramRequestDelay:
+    case ProgramRequested:
+    case ProgramPartial:
+        return organOperation == LoadFromDevice;
+    case WriteIdentified:
+    case WriteNextKeyboard:
+    case Finished:   // its last rows may still be queued, and its result is to come
+        return organOperation == WriteToDevice;
+    default:
+        return false;
+    }
+}
+
+QString stopTransfer() {
+    const std::int32_t serial = operationSerial;
+    std::erase_if(finishedEntries, [serial](const FinishedEntry& e) { return e.serial == serial; });
+    if (organOperation != WriteToDevice) return QStringLiteral("The read from the ZUL was stopped.");
+
+    const auto write = manualRows.find(serial);
+    QStringList full, sending, notFull;
+    bool anyQueued = false;
+    for (std::int32_t k = 1; k <= std::min<std::int32_t>(heldKeyboards, 5); ++k) {
+        const ManualRows m = write == manualRows.end() ? ManualRows{} : write->second[static_cast<std::size_t>(k - 1)];
+        const QString manual = QStringLiteral("Manual #%1").arg(k);
+        anyQueued = anyQueued || m.queued > 0;
+        if (m.queued == 0 || m.lost > 0)
+            notFull << manual;
+        else if (m.served < m.queued)
+            sending << manual;   // the rows already queued still go out
+        else
+            full << manual;
+    }
+    if (!anyQueued) return QStringLiteral("The write to the ZUL was stopped before any manual was written.");
+    QString line = QStringLiteral("The write to the ZUL was stopped.");
+    if (!full.isEmpty()) line += QStringLiteral(" Written in full: ") + full.join(QStringLiteral(", ")) + u'.';
+    if (!sending.isEmpty()) line += QStringLiteral(" Still being sent: ") + sending.join(QStringLiteral(", ")) + u'.';
+    if (!notFull.isEmpty())
+        line += QStringLiteral(" Not written in full: ") + notFull.join(QStringLiteral(", ")) + u'.';
+    return line;
 }
 
 void resetGlobals() {

@@ -4,8 +4,12 @@
 // the start of a write, the outgoing queue's service and the bookkeeping that
 // lets each finished operation be reported once and truthfully.
 
+#include <QString>
+
+#include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -31,13 +35,27 @@ void controlControls(std::int32_t item, bool enabled);
 // Every command that starts an operation takes a new serial; rows of the
 // outgoing queue carry the serial they were queued under.
 inline std::int32_t operationSerial = 0;
-// Rows of each operation that never reached the platform: dropped for an
-// invalid set-up or refused by the send. Kept until the operation is reported.
-inline std::map<std::int32_t, std::int32_t> undeliveredRows;
+
+// What became of the rows that carry one manual's block during a write (its
+// four program updates and its restart): queued, taken off the queue, and
+// of those the ones that never reached the platform (dropped for an invalid
+// set-up or refused by the send).
+struct ManualRows {
+    std::int32_t queued = 0;
+    std::int32_t served = 0;
+    std::int32_t lost = 0;
+};
+// By the write's serial, then manual 1 to 5; kept whatever command runs
+// meanwhile, while the write's rows are queued or its end is unreported.
+inline std::map<std::int32_t, std::array<ManualRows, 5>> manualRows;
+// The rows of that write that never reached the platform.
+std::int32_t lostRows(std::int32_t serial);
 
 struct FinishedEntry {
     std::int32_t operation;
     std::int32_t serial;
+    // Its text goes below the lines of the transfer it took over.
+    bool belowTransfer = false;
 };
 // Entries into Finished that the periodic task has not reported yet, oldest first.
 inline std::deque<FinishedEntry> finishedEntries;
@@ -46,7 +64,25 @@ inline std::deque<FinishedEntry> finishedEntries;
 // operation its serial. A device command overtakes every unreported finish.
 void beginOperation(std::int32_t operation);
 // Enters Finished for the running operation; the periodic task reports it.
-void enterFinished();
+void enterFinished(bool belowTransfer = false);
+// The text that reports an operation's success.
+QString successText(std::int32_t operation);
+
+// A read or write under way, which no file command may end unnoticed: a
+// read from its tag message until its last block is in the model; a write
+// from its tag message until its result is shown, so also in Finished while
+// its last rows are still queued.
+bool transferRunning();
+// For a file command that takes the running transfer over: the transfer's
+// own report is dropped (its queued rows still go out), and the line given
+// back says that it was stopped and, for a write, what each manual got.
+QString stopTransfer();
+
+// Sends a served row's message to the chosen output; the platform's status,
+// 0 when the send was taken.
+std::int32_t sendToOutput(const std::string& message);
+// Where served rows go. Tests put a simulated chain here.
+inline std::function<std::int32_t(const std::string&)> sendRow = sendToOutput;
 
 // Appends a row to the outgoing queue, marked with the running operation.
 void queueRow(const std::string& text);

@@ -268,7 +268,7 @@ void frmMIDISetup::cmdOK_Click()
     MIDIoutDevice = outRow;
     MIDIoutDeviceName = std::to_string(outRow);
     // What an earlier set-up could not open no longer applies.
-    frmStatus::clearKeptLines();
+    frmStatus::clearKeptLines(frmStatus::Keeper::MidiSetup);
 
     const bool inOpen =
         static_cast<size_t>(inRow) < MidiInIndexes.size() &&
@@ -287,15 +287,15 @@ void frmMIDISetup::cmdOK_Click()
     // so in a line that the transfer's own texts do not replace.
     if (!inOpen) {
         MIDIinDevice = 0;
-        frmStatus::keepLine(QStringLiteral("The MIDI In device \"") +
-                                    rowText(ComboMidiIn_, inRow) +
-                                    QStringLiteral("\" could not be opened."));
+        frmStatus::keepLine(frmStatus::Keeper::MidiSetup,
+                            QStringLiteral("The MIDI In device \"") + rowText(ComboMidiIn_, inRow) +
+                                QStringLiteral("\" could not be opened."));
     }
     if (!outOpen) {
         MIDIoutDevice = 0;
-        frmStatus::keepLine(QStringLiteral("The MIDI Out device \"") +
-                                    rowText(ComboMidiOut_, outRow) +
-                                    QStringLiteral("\" could not be opened."));
+        frmStatus::keepLine(frmStatus::Keeper::MidiSetup,
+                            QStringLiteral("The MIDI Out device \"") + rowText(ComboMidiOut_, outRow) +
+                                QStringLiteral("\" could not be opened."));
     }
     if (state != SuccessShown || !inOpen || !outOpen)
         frmStatus::showStatus();

@@ -14,8 +14,8 @@ namespace {
 
 std::atomic<int>& injected(InjectedFailure what)
 {
-    static std::atomic<int> counts[2];
-    return counts[what == InjectedFailure::ClientOpen ? 0 : 1];
+    static std::atomic<int> counts[3];
+    return counts[static_cast<int>(what)];
 }
 
 }  // namespace

@@ -159,8 +159,9 @@ void CFRelease(CFTypeRef object);
 void MIDIFlushSends();
 
 // For tests: the next `count` attempts of that kind fail, as they may while
-// other servers start and stop on the machine.
-enum class InjectedFailure { ClientOpen, Connect };
+// other servers start and stop on the machine. A send fails as one to a
+// server that cannot be reached (statusNoServer), and nothing is sent.
+enum class InjectedFailure { ClientOpen, Connect, Send };
 void MIDIInjectFailures(InjectedFailure what, int count);
 
 }  // namespace midiPlatform

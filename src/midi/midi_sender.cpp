@@ -71,6 +71,8 @@ OSStatus MIDISendSysex(MIDISysexSendRequest* request)
 {
     if (!request || !request->data || request->bytesToSend == 0)
         return statusBadParameter;
+    if (injectedFailure(InjectedFailure::Send))
+        return statusNoServer;
     Platform& p = platform();
     std::shared_ptr<OutputLink> link;
     {

@@ -14,4 +14,13 @@ void init_TVQ() {
     CHR_MCU_REBOOT = ConvertMessage(" 04 01 20 ");
 }
 
+int32_t blockWriteKeyboard(const std::string& message) {
+    if (CHR_QZ.empty()) init_TVQ();
+    if (message.size() < 8 || message.compare(0, CHR_QZ.size(), CHR_QZ) != 0) return 0;
+    const int device = static_cast<unsigned char>(message[4]);
+    const std::string command = message.substr(5, 3);
+    if (device < 1 || device > 5) return 0;
+    return command == CHR_MCU_PROGRAM_UPDATE || command == CHR_MCU_REBOOT ? device : 0;
+}
+
 }  // namespace modSysex

@@ -28,6 +28,11 @@ inline std::string CHR_MCU_REBOOT;            // 04 01 20
 
 void init_TVQ();
 
+// The keyboard (1 to 5) a program update or a restart goes to: the messages
+// that carry a keyboard's block into it during a write. 0 for any other
+// message, the restart of the whole chain included.
+int32_t blockWriteKeyboard(const std::string& message);
+
 // ---- hex text, 8-for-7 form, 7-bit addresses ------------------------------
 std::string hexStr(int32_t value);
 std::string convertCharStringToText(const std::string& bytes);

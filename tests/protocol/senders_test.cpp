@@ -20,6 +20,33 @@ TEST(MessageConstants, HoldTheirBytesWithoutEndByte) {
     EXPECT_EQ(modSysex::CHR_MCU_REBOOT, bytes("04 01 20"));
 }
 
+struct BlockWriteCase {
+    const char* message;
+    int keyboard;   // 0: the message carries no keyboard's block
+};
+
+class BlockWriteKeyboard : public ::testing::TestWithParam<BlockWriteCase> {};
+
+TEST_P(BlockWriteKeyboard, IsTheDeviceOfAProgramUpdateOrAKeyboardsRestart) {
+    EXPECT_EQ(modSysex::blockWriteKeyboard(bytes(GetParam().message)), GetParam().keyboard);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, BlockWriteKeyboard,
+    ::testing::Values(BlockWriteCase{"F0 00 20 1C 01 04 01 08 00 00 00 00 00 4A 00 F7", 1},
+                      BlockWriteCase{"F0 00 20 1C 05 04 01 08 00 00 00 01 40 4A 00 F7", 5},
+                      BlockWriteCase{"F0 00 20 1C 03 04 01 20 F7", 3},
+                      // The restart of the whole chain writes no block.
+                      BlockWriteCase{"F0 00 20 1C 7F 04 01 20 F7", 0},
+                      BlockWriteCase{"F0 00 20 1C 06 04 01 08 00 F7", 0},
+                      BlockWriteCase{"F0 00 20 1C 00 04 01 20 F7", 0},
+                      BlockWriteCase{"F0 00 20 1C 7F 04 02 01 F7", 0},
+                      BlockWriteCase{"F0 7E 02 06 01 F7", 0},
+                      BlockWriteCase{"F0 00 20 1C 02 04 01 03 00 00 00 00 02 F7", 0},
+                      BlockWriteCase{"F0 00 20 1C 02 04 01", 0},
+                      BlockWriteCase{"00", 0}),
+    [](const auto& info) { return "Message" + std::to_string(info.index); });
+
 struct SenderCase {
     const char* name;
     std::function<void()> send;

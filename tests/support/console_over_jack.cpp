@@ -6,16 +6,6 @@ namespace zultest {
 
 namespace g = modMcuGlobals;
 
-std::string ConsoleOverJack::composed(int keyboard)
-{
-    const int saved = g::currentKeyboard;
-    g::currentKeyboard = keyboard;
-    std::string block(256, '\xFF');
-    modSysex::composeZulConfig(block);
-    g::currentKeyboard = saved;
-    return block;
-}
-
 std::string ConsoleOverJack::makeBlock(int keyboard, int ident, std::uint32_t seed)
 {
     const std::size_t k = static_cast<std::size_t>(keyboard - 1);
@@ -54,7 +44,7 @@ std::string ConsoleOverJack::makeBlock(int keyboard, int ident, std::uint32_t se
         p.midiChannel(pick(1, 16));
         p.programNumber(pick(1, 128));
     }
-    const std::string block = composed(keyboard);
+    const std::string block = composedBlock(keyboard);
 
     g::keyboardArray[k] = kb;
     g::pistonArray2[k] = pistons;

@@ -14,6 +14,7 @@
 #include "model/modMcuGlobals.h"
 #include "protocol/modSysex.h"
 #include "ui/main_window/frmMain.h"
+#include "support/composed_block.h"
 #include "support/modal_answer.h"
 #include "support/zul_chain.h"
 #include "support/zul_chain_jack.h"
@@ -117,8 +118,6 @@ protected:
     // controller of layout ident `ident` might hold it; the model's keyboard
     // is left as it was.
     static std::string makeBlock(int keyboard, int ident, std::uint32_t seed);
-    // The block the writer makes of the model's keyboard, FF where it sets nothing.
-    static std::string composed(int keyboard);
 
     // The editor's messages the chain received, each as hex text.
     std::vector<std::string> receivedMessages() const;

@@ -104,7 +104,8 @@ TEST_F(ConfigFile, SavingWithNoKeyboardHeldIsRefusedBeforeTheDialog)
         EXPECT_EQ(TransferState{}, transfer);
         EXPECT_TRUE(frmStatus::isShown());
         EXPECT_EQ(frmStatus::frmStatus_()->windowTitle(), QStringLiteral("Saving Program Data to File"));
-        EXPECT_EQ(frmStatus::statusText(), before.isEmpty() ? line : before + QLatin1Char('\n') + line);
+        // Alone: never under what an earlier command said.
+        EXPECT_EQ(frmStatus::statusText(), line);
     }
 }
 
@@ -115,8 +116,9 @@ TEST_F(ConfigFile, ASaveThatCannotBeWrittenKeepsTheOldFileAndReportsNoSuccess)
     loadBlocks(twoKeyboards());
     const std::string old = "the old file\n";
     writeFile(QStringLiteral("kept.zul"), old);
-    g::state = g::ProgramRequested;
-    g::organOperation = g::LoadFromDevice;
+    // A write under way, whose lines the failure goes below.
+    g::state = g::IdentityRequested;
+    g::organOperation = g::WriteToDevice;
     g::currentKeyboard = 2;
     frmStatus::setStatusText(QStringLiteral("Earlier text"));
     const Everything before = everything();
@@ -137,7 +139,7 @@ TEST_F(ConfigFile, ASaveThatCannotBeWrittenKeepsTheOldFileAndReportsNoSuccess)
     EXPECT_EQ(frmStatus::statusText(), failure);
     tick(30);
     EXPECT_EQ(frmStatus::statusText(), failure);
-    EXPECT_EQ(g::state, g::ProgramRequested);
+    EXPECT_EQ(g::state, g::IdentityRequested);
 }
 
 TEST_F(ConfigFile, ASaveOverAPipeOrAFolderLeavesItInPlace)

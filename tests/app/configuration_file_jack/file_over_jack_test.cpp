@@ -57,6 +57,35 @@ protected:
         });
     }
 
+    // Opens a file of the console of that seed, while the chain holds another.
+    std::vector<std::string> openOverAnotherChain(int seed)
+    {
+        setChainBlocks(console(seed - 1));
+        const std::vector<std::string> blocks = console(seed);
+        writeFile(QStringLiteral("console.zul"), fileOf(blocks));
+        loadFrom(QStringLiteral("console.zul"));
+        EXPECT_EQ(g::state, g::Finished) << frmStatus::statusText().toStdString();
+        return blocks;
+    }
+
+    // Nothing confirms the updates: waits until each unit has taken four, or
+    // the time is up. The updates each unit took.
+    std::vector<int> updatesTaken()
+    {
+        auto updates = [this] {
+            std::vector<int> n;
+            face->withChain([&](zultest::ZulChain& c) {
+                for (int k = 1; k <= kKeyboards; ++k)
+                    n.push_back(c.unit(k).programUpdates);
+            });
+            return n;
+        };
+        const auto end = std::chrono::steady_clock::now() + 10s;
+        while (updates() != std::vector<int>(kKeyboards, 4) && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(5ms);
+        return updates();
+    }
+
     std::vector<std::string> chainBlocks()
     {
         std::vector<std::string> blocks;
@@ -147,11 +176,8 @@ TEST_F(FileOverJack, AReadFromTheChainSavedToAFileAndLoadedAgainGivesTheSameMode
 
 TEST_F(FileOverJack, AFileLoadedAndWrittenLeavesTheChainsBlocksEqualToTheFile)
 {
-    setChainBlocks(console(4));
-    const std::vector<std::string> blocks = console(5);
-    writeFile(QStringLiteral("console.zul"), fileOf(blocks));
-    loadFrom(QStringLiteral("console.zul"));
-    ASSERT_EQ(g::state, g::Finished) << frmStatus::statusText().toStdString();
+    const std::vector<std::string> blocks = openOverAnotherChain(5);
+    ASSERT_FALSE(HasFailure());
 
     command([] { g::writeChanges(); });
     EXPECT_TRUE(setupAnswered);
@@ -159,19 +185,7 @@ TEST_F(FileOverJack, AFileLoadedAndWrittenLeavesTheChainsBlocksEqualToTheFile)
     EXPECT_TRUE(endsWith(frmStatus::statusText(), "Configuration data successfully written to the ZUL!"))
         << frmStatus::statusText().toStdString();
 
-    // Nothing confirms the updates: wait until the chain has taken them all.
-    const auto end = std::chrono::steady_clock::now() + 10s;
-    auto updates = [this] {
-        int n = 0;
-        face->withChain([&](zultest::ZulChain& c) {
-            for (int k = 1; k <= kKeyboards; ++k)
-                n += c.unit(k).programUpdates;
-        });
-        return n;
-    };
-    while (updates() < 4 * kKeyboards && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(5ms);
-    EXPECT_EQ(updates(), 4 * kKeyboards);
+    EXPECT_EQ(updatesTaken(), std::vector<int>(kKeyboards, 4));
     EXPECT_EQ(chainBlocks(), blocks);
 }
 
@@ -179,7 +193,7 @@ TEST_F(FileOverJack, CancelledFileDialogsDuringAReadLetTheReadFinish)
 {
     const std::vector<std::string> blocks = console(6);
     setChainBlocks(blocks);
-    // An earlier file, so that a save reaches its dialog.
+    // An earlier file, so that only the read under way keeps a save from its dialog.
     g::heldKeyboards = 1;
     answer.clear();
 
@@ -199,4 +213,37 @@ TEST_F(FileOverJack, CancelledFileDialogsDuringAReadLetTheReadFinish)
     EXPECT_EQ(g::heldKeyboards, kKeyboards);
     saveTo(QStringLiteral("read.zul"));
     EXPECT_EQ(readFile(QStringLiteral("read.zul")), fileOf(blocks));
+}
+
+TEST_F(FileOverJack, ASaveDuringAWriteSavesTheConsoleAndEveryUnitStillGetsItsBlock)
+{
+    const std::vector<std::string> blocks = openOverAnotherChain(9);
+    ASSERT_FALSE(HasFailure());
+
+    command([this] { main->mnuWrite()->trigger(); });
+    EXPECT_TRUE(setupAnswered);
+    const int write = g::operationSerial;
+    // Keyboard 2's updates are going out.
+    ASSERT_TRUE(tickUntil([write] { return g::manualRows[write][1].served == 1; }))
+        << frmStatus::statusText().toStdString();
+    // (The tag message may have been sent again before its reply, which
+    // replaces the text; nothing after the reply does.)
+    const QString before = frmStatus::statusText();
+    ASSERT_TRUE(endsWith(before, "\nNumber of manuals detected = 3\nWriting ZUL Program Data to Manual #1... ok\n"
+                                 "Writing ZUL Program Data to Manual #2... ok"))
+        << before.toStdString();
+    answer = dir.filePath(QStringLiteral("during.zul"));
+    main->mnuSave()->trigger();
+
+    EXPECT_EQ(readFile(QStringLiteral("during.zul")), fileOf(blocks));
+    const QString untilTheSave = before + QStringLiteral("\nZUL configuration data successfully written to a file!");
+    EXPECT_EQ(frmStatus::statusText(), untilTheSave) << frmStatus::statusText().toStdString();
+    EXPECT_EQ(g::organOperation, g::WriteToDevice);
+
+    ASSERT_TRUE(runUntilSuccessShown()) << frmStatus::statusText().toStdString();
+    EXPECT_EQ(frmStatus::statusText(),
+              untilTheSave + QStringLiteral("\nWriting ZUL Program Data to Manual #3... ok\n"
+                                            "Configuration data successfully written to the ZUL!"));
+    EXPECT_EQ(updatesTaken(), std::vector<int>(kKeyboards, 4));
+    EXPECT_EQ(chainBlocks(), blocks);
 }

@@ -302,9 +302,9 @@ TEST_F(TransferTest, FinishesThatComeWhileTheQueueIsBusyAreReportedOneAfterTheOt
     frmStatus::setStatusText("t");
     frmStatus::showStatus();
     g::beginOperation(g::WriteToDevice);
-    g::queueRow("f0 01 f7 ");
+    g::queueRow("f0 00 20 1c 01 04 01 20 f7 ");
     g::enterFinished();
-    // A save meanwhile: the write's rows are still going out.
+    // Another finish meanwhile: the write's rows are still going out.
     g::beginOperation(g::SaveToFile);
     g::enterFinished();
     tick(11);

@@ -151,21 +151,30 @@ TEST_F(TransferTest, InLoopbackServedRowsActAsReceivedAndAreNotCounted)
     EXPECT_EQ(served(), QStringList{"Lpbk: PC: ZUL TAG MESSAGE, value=2"});
     EXPECT_EQ(g::state, g::IdentifyKeyboard);
     EXPECT_EQ(g::numKeyboards, 1);
-    EXPECT_TRUE(g::undeliveredRows.empty());
+    EXPECT_TRUE(g::manualRows.empty());
 }
 
-TEST_F(TransferTest, RowsThatNeverLeaveAreCountedAgainstTheOperationThatQueuedThem)
+TEST_F(TransferTest, AWritesRowsThatNeverLeaveAreCountedAgainstItsManualsAlone)
 {
+    const std::string restart2 = hexOf("f0 00 20 1c 02 04 01 20 f7");
     g::beginOperation(g::WriteToDevice);
     const int write = g::operationSerial;
+    g::queueRow(restart2);
+    g::queueRow(hexOf("f0 7e 02 06 01 f7"));
     g::queueRow(kTag);
-    g::queueRow(kTag);
+    g::queueRow(restart2);
+    // Rows queued by a save meanwhile write no manual.
     g::beginOperation(g::SaveToFile);
-    g::queueRow(kTag);
-    for (int i = 0; i < 3; ++i)
+    g::queueRow(restart2);
+    for (int i = 0; i < 5; ++i)
         g::handleTransmitQueue();
-    EXPECT_EQ(g::undeliveredRows[write], 2);
-    EXPECT_EQ(g::undeliveredRows[g::operationSerial], 1);
+    // The identity request and the tag message are sent again when unanswered: not counted.
+    EXPECT_EQ(g::lostRows(write), 2);
+    EXPECT_EQ(g::lostRows(g::operationSerial), 0);
+    const g::ManualRows& manual2 = g::manualRows[write][1];
+    EXPECT_EQ(manual2.queued, 2);
+    EXPECT_EQ(manual2.served, 2);
+    EXPECT_EQ(manual2.lost, 2);
 }
 
 struct ControlCase {
@@ -196,14 +205,34 @@ INSTANTIATE_TEST_SUITE_P(Items, ControlControls,
 TEST_F(TransferTest, ADeviceFailureLineStaysWhenTheTransferReplacesTheText)
 {
     validSetup();
-    frmStatus::keepLine(QStringLiteral("The MIDI In device \"#1: x\" could not be opened."));
+    frmStatus::keepLine(frmStatus::Keeper::MidiSetup,
+                        QStringLiteral("The MIDI In device \"#1: x\" could not be opened."));
     main->loadOrgan();
     EXPECT_EQ(status(), "Testing cabling set-up...");
     EXPECT_EQ(frmStatus::frmStatus_()->txtStatus()->toPlainText(),
               "The MIDI In device \"#1: x\" could not be opened.\nTesting cabling set-up...");
     frmStatus::appendStatusLine("Number of manuals detected = 1");
     EXPECT_EQ(status(), "Testing cabling set-up...\nNumber of manuals detected = 1");
-    frmStatus::clearKeptLines();
+    frmStatus::clearKeptLines(frmStatus::Keeper::MidiSetup);
     EXPECT_EQ(frmStatus::frmStatus_()->txtStatus()->toPlainText(),
               "Testing cabling set-up...\nNumber of manuals detected = 1");
+}
+
+TEST_F(TransferTest, AKeptLineIsKeptOnceAndClearedOnlyByItsKeeper)
+{
+    const QString loss = QStringLiteral("Manual #1 was not fully written: the MIDI output could not be reached. Check "
+                                        "the MIDI set-up and write again.");
+    const QString device = QStringLiteral("The MIDI Out device \"#2: x\" could not be opened.");
+    frmStatus::keepLine(frmStatus::Keeper::Write, loss);
+    frmStatus::keepLine(frmStatus::Keeper::MidiSetup, device);
+    frmStatus::keepLine(frmStatus::Keeper::Write, loss);
+    frmStatus::setStatusText(QStringLiteral("Testing cabling set-up..."));
+    QPlainTextEdit* shown = frmStatus::frmStatus_()->txtStatus();
+    EXPECT_EQ(shown->toPlainText(), loss + u'\n' + device + QStringLiteral("\nTesting cabling set-up..."));
+    // A new MIDI set-up has its own lines to keep; the write's loss still holds.
+    frmStatus::clearKeptLines(frmStatus::Keeper::MidiSetup);
+    EXPECT_EQ(shown->toPlainText(), loss + QStringLiteral("\nTesting cabling set-up..."));
+    frmStatus::clearKeptLines(frmStatus::Keeper::Write);
+    EXPECT_EQ(shown->toPlainText(), QStringLiteral("Testing cabling set-up..."));
+    EXPECT_EQ(status(), QStringLiteral("Testing cabling set-up..."));
 }

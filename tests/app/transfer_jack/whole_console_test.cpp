@@ -106,7 +106,7 @@ TEST_P(WholeConsole, AReadBringsEveryBlockIntoTheModelAndTheRows)
     EXPECT_EQ(g::numKeyboards, n);
 
     for (int k = 1; k <= n; ++k)
-        EXPECT_EQ(modSysex::convertCharStringToText(composed(k)),
+        EXPECT_EQ(modSysex::convertCharStringToText(composedBlock(k)),
                   modSysex::convertCharStringToText(storedIn(*face, k).first))
             << "keyboard " << k;
 
@@ -158,7 +158,7 @@ TEST_P(WholeConsole, AWriteAfterAReadLeavesTheModelInEveryUnit)
 
     for (int k = 1; k <= n; ++k) {
         const auto [block, updates] = storedIn(*face, k);
-        EXPECT_EQ(modSysex::convertCharStringToText(block), modSysex::convertCharStringToText(composed(k)))
+        EXPECT_EQ(modSysex::convertCharStringToText(block), modSysex::convertCharStringToText(composedBlock(k)))
             << "keyboard " << k;
         EXPECT_EQ(updates, 4);
     }

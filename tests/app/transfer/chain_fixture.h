@@ -1,0 +1,131 @@
+#pragma once
+// The transfer tests with a simulated chain wired in: every row the periodic
+// task sends reaches the chain at once, and the chain's answers come back one
+// per tick, as the receive poll hands them over. The file dialogs are
+// answered with a path in a folder of the test's own.
+
+#include "transfer_fixture.h"
+
+#include "app/configuration_file.h"
+#include "support/composed_block.h"
+#include "support/config_file_blocks.h"
+#include "support/zul_chain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <deque>
+#include <functional>
+
+namespace zultest {
+
+class ChainTransferTest : public TransferTest {
+protected:
+    static constexpr int kUnits = 3;
+
+    void SetUp() override
+    {
+        TransferTest::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        validSetup();
+        modMcuGlobals::sendRow = [this](const std::string& message) {
+            chain.feed(message);
+            return 0;
+        };
+        configurationFile::chooseFile = [this](configurationFile::Dialog kind) {
+            dialogs.push_back(kind);
+            return answer;
+        };
+        for (int k = 1; k <= kUnits; ++k) {
+            const std::string block = chainBlock(k);
+            std::copy(block.begin(), block.end(), chain.unit(k).block.begin());
+        }
+    }
+
+    void TearDown() override
+    {
+        modMcuGlobals::sendRow = modMcuGlobals::sendToOutput;
+        configurationFile::chooseFile = configurationFile::platformDialog;
+    }
+
+    // Keyboard k's block as the chain holds it, and as the editor holds it
+    // before the test's transfer. Keyboard 2 has 20 buttons.
+    static std::string chainBlock(int k) { return normalBlock(k, k != 2, 1); }
+    static std::string heldBlock(int k) { return normalBlock(k, k != 2, 2); }
+
+    // The console read or opened before the test's transfer.
+    static void holdConsole()
+    {
+        namespace g = modMcuGlobals;
+        for (int k = 1; k <= kUnits; ++k) {
+            g::currentKeyboard = k;
+            modSysex::handleMcuProgram(heldBlock(k), 0);
+        }
+        g::numKeyboards = g::heldKeyboards = kUnits;
+    }
+
+    std::string blockIn(int k) { return std::string(chain.unit(k).block.begin(), chain.unit(k).block.end()); }
+
+    // One tick, then the oldest of the chain's answers handed over.
+    void step()
+    {
+        tick();
+        for (std::string& m : chain.takeMessages())
+            answers.push_back(std::move(m));
+        if (answers.empty())
+            return;
+        const std::string m = answers.front();
+        answers.pop_front();
+        modSysex::ProcessMessage(m, true);
+    }
+
+    // Steps until done() holds; false when it never does.
+    bool runUntil(const std::function<bool()>& done, int maxTicks = 3000)
+    {
+        for (int i = 0; i < maxTicks && !done(); ++i)
+            step();
+        return done();
+    }
+
+    bool runUntilSuccessShown()
+    {
+        return runUntil([] { return modMcuGlobals::state == modMcuGlobals::SuccessShown; });
+    }
+
+    QString path(const QString& name) const { return dir.filePath(name); }
+    QString nativePath(const QString& name) const { return QDir::toNativeSeparators(path(name)); }
+
+    std::string readFile(const QString& name) const
+    {
+        QFile file(path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string("(no file)");
+    }
+
+    void writeFile(const QString& name, const std::string& text) const
+    {
+        QFile file(path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(text.data(), static_cast<qint64>(text.size())), static_cast<qint64>(text.size()));
+    }
+
+    void saveTo(const QString& name)
+    {
+        answer = path(name);
+        main->saveFile();
+    }
+
+    void openFrom(const QString& name)
+    {
+        answer = path(name);
+        main->loadFile();
+    }
+
+    ZulChain chain{kUnits};
+    std::deque<std::string> answers;
+    QTemporaryDir dir;
+    QString answer;
+    std::vector<configurationFile::Dialog> dialogs;
+};
+
+}  // namespace zultest

@@ -1,0 +1,293 @@
+// A write that cannot send all of a manual's rows, over a real JACK server
+// against the simulated chain: sends made to fail one by one, and a private
+// server killed in the middle of a write. The manual is named at once, in a
+// line that outlasts a following read, and the write's own end counts only
+// the rows that carry blocks.
+
+#include "support/config_file_blocks.h"
+#include "support/console_over_jack.h"
+
+#include "midi/midi_platform.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+using namespace zultest;
+using namespace std::chrono_literals;
+namespace g = modMcuGlobals;
+
+namespace {
+
+constexpr int kUnits = 3;
+
+const QString kWritten = QStringLiteral("Configuration data successfully written to the ZUL!");
+const QString kRead = QStringLiteral("Configuration data successfully loaded from ZUL!");
+
+QString lossLine(int manual)
+{
+    return QStringLiteral("Manual #%1 was not fully written: the MIDI output could not be reached. Check the MIDI "
+                          "set-up and write again.")
+        .arg(manual);
+}
+
+QString failureLine(int lost)
+{
+    return QStringLiteral("Not all data reached the ZUL: %1 message(s) could not be sent. Check the MIDI set-up and "
+                          "write again.")
+        .arg(lost);
+}
+
+// What the window shows above the status text: the kept lines.
+QString keptLines()
+{
+    const QString all = frmStatus::frmStatus_()->txtStatus()->toPlainText();
+    const QString text = frmStatus::statusText();
+    return all.endsWith(text) ? all.left(all.size() - text.size()) : QStringLiteral("(text not at the end)");
+}
+
+QString keptLinesOf(const std::vector<int>& manuals)
+{
+    QString kept;
+    for (int manual : manuals)
+        kept += lossLine(manual) + u'\n';
+    return kept;
+}
+
+std::string oldestRow()
+{
+    ListBox* queue = frmChoice::frmChoice_()->midiOutQueue();
+    return queue->rowCount() > 0 ? queue->rowText(0) : std::string();
+}
+
+int servedRows(int serial, int manual)
+{
+    return g::manualRows[serial][static_cast<std::size_t>(manual - 1)].served;
+}
+
+class LostWrite : public ConsoleOverJack {
+protected:
+    // The console the editor holds, other than the chain's.
+    static void holdConsole(int units = kUnits)
+    {
+        for (int k = 1; k <= units; ++k) {
+            g::currentKeyboard = k;
+            modSysex::handleMcuProgram(normalBlock(k, true, 4), 0);
+        }
+        g::numKeyboards = g::heldKeyboards = units;
+    }
+
+    int updatesIn(int k)
+    {
+        int updates = 0;
+        face->withChain([&](ZulChain& c) { updates = c.unit(k).programUpdates; });
+        return updates;
+    }
+
+    bool tickUntil(const std::function<bool()>& done, int maxTicks = 3000)
+    {
+        for (int i = 0; i < maxTicks && !done(); ++i)
+            tick();
+        return done();
+    }
+
+    // A read after the write: its tag message replaces the whole text, the
+    // kept lines stay above it to the read's end.
+    void readAndKeep(const QString& kept)
+    {
+        command([this] { main->loadOrgan(); });
+        EXPECT_EQ(frmStatus::statusText(), QStringLiteral("Testing cabling set-up..."));
+        EXPECT_EQ(keptLines(), kept);
+        ASSERT_TRUE(runUntilSuccessShown()) << frmStatus::statusText().toStdString();
+        EXPECT_TRUE(frmStatus::statusText().endsWith(kRead)) << frmStatus::statusText().toStdString();
+        EXPECT_EQ(keptLines(), kept);
+    }
+};
+
+// A row of the write whose send is made to fail.
+struct FailedRow {
+    enum Kind { Block, Tag, Identity } kind;
+    int manual = 0;
+    int row = 0;   // Block: its 1st to 4th update, 5 its restart
+};
+
+struct LossCase {
+    const char* name;
+    std::vector<FailedRow> rows;
+    std::vector<int> reported;   // manuals named, in order
+    int lost;                    // in the final text; 0 for the success text
+    bool readTakesOver;          // a read follows the first line at once
+};
+
+void PrintTo(const LossCase& c, std::ostream* os) { *os << c.name; }
+
+class FailedSends : public LostWrite, public ::testing::WithParamInterface<LossCase> {};
+
+}  // namespace
+
+TEST_P(FailedSends, NameTheManualAtOnceAndCountOnlyItsRows)
+{
+    const LossCase& c = GetParam();
+    makeChain(kUnits);
+    holdConsole();
+    command([] { g::writeChanges(); });
+    ASSERT_TRUE(setupAnswered) << setupOffered;
+    const int write = g::operationSerial;
+    const std::string tag = modSysex::convertCharStringToText(modSysex::ConvertMessage("f0 00 20 1c 7f 04 02 01 f7"));
+
+    auto isNext = [&](const FailedRow& r) {
+        const std::string row = oldestRow();
+        switch (r.kind) {
+        case FailedRow::Tag:
+            return row == tag;
+        case FailedRow::Identity:
+            return row == "f0 7e 0" + std::to_string(r.manual) + " 06 01 f7 ";
+        case FailedRow::Block:
+            return !row.empty() && modSysex::blockWriteKeyboard(modSysex::ConvertMessage(row)) == r.manual &&
+                   servedRows(write, r.manual) == r.row - 1;
+        }
+        return false;
+    };
+    std::size_t next = 0;
+    std::vector<int> hit;   // manuals whose failed row has gone, in order
+    for (int i = 0; i < 3000 && g::state != g::SuccessShown; ++i) {
+        bool failing = false;
+        if (next < c.rows.size() && isNext(c.rows[next])) {
+            // The next send is that row's.
+            midiPlatform::MIDIInjectFailures(midiPlatform::InjectedFailure::Send, 1);
+            failing = true;
+            // Hidden, so that the line has to show it; an unanswered
+            // request is sent again only while it shows.
+            const FailedRow& r = c.rows[next];
+            if (r.kind == FailedRow::Block && std::find(hit.begin(), hit.end(), r.manual) == hit.end())
+                frmStatus::hideStatus();
+        }
+        const std::string before = oldestRow();
+        tick();
+        if (failing && oldestRow() != before) {
+            const FailedRow& r = c.rows[next++];
+            if (r.kind == FailedRow::Block && std::find(hit.begin(), hit.end(), r.manual) == hit.end())
+                hit.push_back(r.manual);
+        } else if (failing) {
+            // Not served in this tick: the failure waits for it.
+            midiPlatform::MIDIInjectFailures(midiPlatform::InjectedFailure::Send, 0);
+            frmStatus::showStatus();
+        }
+        // Named in the very tick its row failed, and shown.
+        ASSERT_EQ(keptLines(), keptLinesOf(hit)) << "tick " << i;
+        if (!hit.empty())
+            ASSERT_TRUE(frmStatus::isShown());
+        if (c.readTakesOver && !hit.empty())
+            break;
+    }
+    EXPECT_EQ(next, c.rows.size());
+    EXPECT_EQ(hit, c.reported);
+
+    if (c.readTakesOver) {
+        // The read takes the write over: its loss stays above everything the read says.
+        readAndKeep(keptLinesOf(c.reported));
+        return;
+    }
+    ASSERT_EQ(g::state, g::SuccessShown) << frmStatus::statusText().toStdString();
+    EXPECT_TRUE(frmStatus::statusText().endsWith(u'\n' + (c.lost > 0 ? failureLine(c.lost) : kWritten)))
+        << frmStatus::statusText().toStdString();
+    readAndKeep(keptLinesOf(c.reported));
+    if (c.reported.empty())
+        return;
+    // A write that reaches every manual makes the lines untrue: they go.
+    periodicTask::retry_timer = 0;
+    command([] { g::writeChanges(); });
+    ASSERT_TRUE(runUntilSuccessShown()) << frmStatus::statusText().toStdString();
+    EXPECT_TRUE(frmStatus::statusText().endsWith(u'\n' + kWritten)) << frmStatus::statusText().toStdString();
+    EXPECT_EQ(keptLines(), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, FailedSends,
+    ::testing::Values(
+        LossCase{"AnUpdateOfManual1", {{FailedRow::Block, 1, 3}}, {1}, 1, false},
+        LossCase{"TheLastUpdateAndTheRestartOfManual3", {{FailedRow::Block, 3, 4}, {FailedRow::Block, 3, 5}}, {3}, 2,
+                 false},
+        LossCase{"RowsOfTwoManuals", {{FailedRow::Block, 1, 1}, {FailedRow::Block, 1, 4}, {FailedRow::Block, 2, 2}},
+                 {1, 2}, 3, false},
+        // Sent again when unanswered: nothing of a block is lost.
+        LossCase{"TheTagAndAnIdentityRequest", {{FailedRow::Tag}, {FailedRow::Identity, 2}}, {}, 0, false},
+        LossCase{"AnUpdateThenARead", {{FailedRow::Block, 2, 1}}, {2}, 0, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- A server that dies under a write --------------------------------------------------
+
+namespace {
+
+class ServerKilledMidWrite : public LostWrite {
+protected:
+    void SetUp() override
+    {
+        LostWrite::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        server = std::make_unique<PrivateJackServer>();
+        ASSERT_TRUE(server->start()) << "jackd -n " << server->name() << " did not start";
+        // Only what this process opens goes to the private server.
+        setenv("JACK_DEFAULT_SERVER", server->name().c_str(), 1);
+    }
+
+    void TearDown() override
+    {
+        LostWrite::TearDown();
+        server.reset();
+    }
+
+    // Waits until unit k has taken that many updates; the count it has.
+    int waitForUpdates(int k, int updates)
+    {
+        const auto end = std::chrono::steady_clock::now() + 5s;
+        while (updatesIn(k) < updates && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(2ms);
+        return updatesIn(k);
+    }
+
+    std::unique_ptr<PrivateJackServer> server;
+};
+
+}  // namespace
+
+TEST_F(ServerKilledMidWrite, TheManualIsNamedAtOnceAndTheEndCountsOnlyItsRows)
+{
+    makeChain(2);
+    holdConsole(2);
+    command([] { g::writeChanges(); });
+    ASSERT_TRUE(setupAnswered) << setupOffered;
+    const int write = g::operationSerial;
+    // Keyboard 2 is the last: once its second update is in, the server dies.
+    ASSERT_TRUE(tickUntil([&] { return servedRows(write, 2) == 2; })) << frmStatus::statusText().toStdString();
+    ASSERT_EQ(waitForUpdates(2, 2), 2);
+    server->kill();
+    face->serverKilled();
+
+    // The tick that tries keyboard 2's third update names the manual.
+    for (int i = 0; i < 100 && servedRows(write, 2) < 3; ++i) {
+        ASSERT_EQ(keptLines(), QString());
+        tick();
+    }
+    ASSERT_EQ(servedRows(write, 2), 3);
+    EXPECT_EQ(keptLines(), lossLine(2) + u'\n');
+    EXPECT_TRUE(frmStatus::isShown());
+
+    // The write still comes to its end: keyboard 2's last two updates and
+    // its restart are what it lost.
+    ASSERT_TRUE(runUntilSuccessShown()) << frmStatus::statusText().toStdString();
+    EXPECT_TRUE(frmStatus::statusText().endsWith(QStringLiteral("\nWriting ZUL Program Data to Manual #2... ok\n") +
+                                                 failureLine(3)))
+        << frmStatus::statusText().toStdString();
+    EXPECT_EQ(updatesIn(1), 4);
+    EXPECT_EQ(updatesIn(2), 2);
+
+    // A read over the dead server: its tag text replaces the whole text,
+    // and whatever it goes on to say, the line stays above.
+    command([this] { main->loadOrgan(); });
+    EXPECT_EQ(frmStatus::statusText(), QStringLiteral("Testing cabling set-up..."));
+    for (int i = 0; i < 100; ++i) {
+        tick();
+        ASSERT_EQ(keptLines(), lossLine(2) + u'\n') << "tick " << i;
+    }
+    EXPECT_EQ(g::state, g::TagSent);
+}

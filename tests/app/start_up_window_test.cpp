@@ -204,18 +204,6 @@ TEST(StartUpWindow, AccessorAfterAChoiceGivesTheSameHiddenWindow)
 {
     frmChoice* w = startUp();
     w->splashTimer_Action();
-    // The main window's timer starts with it and would serve the row while
-    // the MIDI set-up window is up, however long that takes: it is stopped
-    // before its first tick.
-    QTimer stopper;
-    stopper.setInterval(1);
-    QObject::connect(&stopper, &QTimer::timeout, [&stopper] {
-        if (!frmMain::isCreated())
-            return;
-        frmMain::frmMain_()->Timer1()->stop();
-        stopper.stop();
-    });
-    stopper.start();
     zultest::ModalAnswerer answerer;
     w->lblWizard_Click_event();
     // The read that the choice started ended at the cancelled MIDI set-up;

@@ -268,10 +268,6 @@ TEST(MainWindowMenus, MenuUpdateKeepsItemsEnabled)
 
 TEST(MainWindowMenus, EveryMenuHandlerAnswersHandled)
 {
-    // As in a run, the start-up window is there and hidden before the main
-    // window takes commands: made by the first tick instead, it would show,
-    // modal, over the MIDI set-up window, and nothing could answer it.
-    frmChoice::frmChoice_()->hide();
     frmMain* w = mainWindow();
     zultest::ModalAnswerer answerer;
     // The documentation page is answered here rather than by a browser.

@@ -36,7 +36,8 @@ public:
     bool push(const void* data, std::uint32_t length)
     {
         const std::size_t head = head_.load(std::memory_order_relaxed);
-        if (bytes_.size() - (head - tail_.load(std::memory_order_acquire)) < sizeof(length) + length)
+        const std::size_t used = head - tail_.load(std::memory_order_acquire);
+        if (bytes_.size() - used < sizeof(length) + length)
             return false;
         copyIn(head, &length, sizeof(length));
         copyIn(head + sizeof(length), data, length);
@@ -186,7 +187,7 @@ int main(int argc, char** argv)
         open(c, name);
     }
     if (!c.client) {
-        std::fprintf(stderr, "zul_chain_client: the JACK client \"%s\" could not be opened\n", name);
+        std::fprintf(stderr, "zul_chain_client: no JACK client \"%s\" could be opened\n", name);
         return 1;
     }
     if (!writeAll(wire::frame(wire::Name, jack_get_client_name(c.client))))

@@ -2,8 +2,6 @@
 
 #include "zul_chain_pipe.h"
 
-#include <jack/jack.h>
-
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -31,7 +29,8 @@ using namespace std::chrono_literals;
 
 // Runs a program, its stdin `in` (or this process's), its stdout `out` (or
 // nothing) and its errors shown or discarded; its pid, or -1.
-pid_t spawn(const std::vector<std::string>& args, int in = -1, int out = -1, bool showErrors = false)
+pid_t spawn(const std::vector<std::string>& args, int in = -1, int out = -1,
+            bool showErrors = false)
 {
     std::vector<char*> argv;
     for (const std::string& a : args)
@@ -161,12 +160,22 @@ bool jackServerRunning()
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (attempt > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        jack_status_t status{};
-        if (jack_client_t* c = jack_client_open("zulprobe", JackNoStartServer, &status)) {
-            jack_client_close(c);
+            std::this_thread::sleep_for(50ms);
+        int out[2];
+        if (!makePipe(out))
+            return false;
+        const pid_t pid = spawn({"jack_wait", "-c"}, -1, out[1]);
+        closeFd(out[1]);
+        std::string said;
+        const auto line = [&] { return said.find('\n') != std::string::npos; };
+        const bool answered = pid > 0 && readUntil(out[0], said, Clock::now() + 30s, line);
+        closeFd(out[0]);
+        if (pid > 0 && !answered)
+            ::kill(pid, SIGKILL);
+        if (pid > 0)
+            waitFor(pid);
+        if (answered && said.rfind("running\n", 0) == 0)
             return true;
-        }
     }
     return false;
 }
@@ -298,7 +307,7 @@ void ZulChainJack::work()
             });
             // Otherwise only a test's waits would show it, as time-outs.
             if (!reading && !serverGone_.load())
-                std::fprintf(stderr, "The simulated chain's JACK client ended before the test did.\n");
+                std::fprintf(stderr, "The simulated chain's JACK client ended early.\n");
         }
     }
 }

@@ -26,7 +26,8 @@
 
 namespace zultest {
 
-// True when a JACK server answers (asked twice); never starts one.
+// True when the JACK server JACK_DEFAULT_SERVER names answers (asked twice,
+// by jack_wait, so that this process opens no client); never starts one.
 bool jackServerRunning();
 
 // A JACK server of the test's own (jackd -n name, dummy driver, synchronous),

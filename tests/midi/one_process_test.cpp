@@ -1,8 +1,9 @@
 // libjack keeps one "server running" flag per process: a client told that
 // its server ended, or whose opening a busy server refused, clears it, and
 // the next opening of a client closes and frees every client the process
-// has. The simulated chain must come through that, as it would in a process
-// of its own. Here a bystander client on a private server clears the flag.
+// has. Here a bystander client on a private server clears the flag; the
+// simulated chain, whose client runs in a process of its own as a device's
+// would, must still be reached both ways after the editor's next opening.
 
 #include "chain_fixture.h"
 
@@ -12,6 +13,7 @@
 
 using namespace CoreMIDImodule_3_21;
 using namespace miditest;
+namespace g = modMcuGlobals;
 
 namespace {
 
@@ -67,7 +69,14 @@ TEST_F(OneProcess, AnOpeningAfterAnotherClientsEndLeavesTheChainUsable)
     chooseChain();
     w->CmdOk()->click();
     ASSERT_NE(w->sw, 0);
-    face->setAnswering(false);
+    ASSERT_NE(w->sr, 0);
+
+    // Both ways: the tag reaches the chain, and its answer comes back. (The
+    // server may still be tidying up after the clients libjack freed.)
+    g::state = g::TagSent;
     w->writeSysex(kTag, true);
-    EXPECT_TRUE(face->waitForReceived(kTag.size(), 3s));
+    ASSERT_TRUE(face->waitForReceived(kTag.size(), 10s));
+    EXPECT_EQ(hex(face->received()), hex(kTag));
+    EXPECT_EQ(hex(nextMessage(10s)), hex(kTag.substr(0, 7) + std::string("\x03\xF7", 2)));
+    EXPECT_FALSE(face->serverGone());
 }

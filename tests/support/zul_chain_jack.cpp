@@ -2,6 +2,8 @@
 
 #include "zul_chain_pipe.h"
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -231,14 +233,17 @@ void ZulChainJack::reap()
     closeFd(toChild_);  // its stdin ends, and with it the child
     if (pid_ > 0) {
         // A child whose server is gone has nothing left to close.
-        if (serverGone_.load() || !open_)
+        bool killed = serverGone_.load() || !open_;
+        if (killed)
             ::kill(pid_, SIGKILL);
         const auto deadline = Clock::now() + kClosing;
         int status = 0;
         while (waitpid(pid_, &status, WNOHANG) == 0) {
             if (Clock::now() > deadline) {
+                ADD_FAILURE() << "the simulated chain's JACK client did not end when told to";
                 ::kill(pid_, SIGKILL);
-                waitFor(pid_);
+                status = waitFor(pid_);
+                killed = true;
                 break;
             }
             // Its last words are read and dropped, so that it never waits to
@@ -248,6 +253,11 @@ void ZulChainJack::reap()
             if (poll(&p, 1, 10) > 0 && !wire::readSome(fromChild_, dropped))
                 closeFd(fromChild_);
         }
+        // A sanitizer's finding in it would otherwise pass unseen.
+        if (!killed && open_ && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
+            ADD_FAILURE() << "the simulated chain's JACK client ended with "
+                          << (WIFEXITED(status) ? "exit code " : "signal ")
+                          << (WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status));
         pid_ = -1;
     }
     closeFd(fromChild_);

@@ -225,7 +225,8 @@ IdleCpu idleMinute(Ticks ticks)
 
 // The main thread's CPU while idle, with the task ticking and, for
 // comparison, with the timer stopped; the difference is what the task costs.
-// The process figure also holds the simulated chain's JACK threads.
+// The process figure also holds the simulated chain's worker thread; its
+// JACK client runs in a process of its own.
 void BM_IdleTask60s(benchmark::State& state)
 {
     for (auto _ : state) {

@@ -8,8 +8,7 @@
 #include "model/modMcuGlobals.h"
 #include "ui/main_window/frmMain.h"
 #include "support/main_window.h"
-
-#include <jack/jack.h>
+#include "support/zul_chain_jack.h"
 
 #include <gtest/gtest.h>
 
@@ -21,18 +20,6 @@ namespace g = modMcuGlobals;
 namespace {
 
 const char* kNoServer = "zul-test-no-such-server";
-
-bool serverAnswers(const char* name)
-{
-    jack_status_t status{};
-    jack_client_t* c =
-        jack_client_open("zulprobe", static_cast<jack_options_t>(JackNoStartServer | JackServerName),
-                         &status, name);
-    if (!c)
-        return false;
-    jack_client_close(c);
-    return true;
-}
 
 }  // namespace
 
@@ -70,8 +57,10 @@ TEST(NoServer, TheSetUpWindowListsNoDevicesAndOkDoesNothing)
     EXPECT_FALSE(w->isVisible());
     EXPECT_TRUE(g::MidiSetupCancelled);
 
-    // Asking never started a server.
-    EXPECT_FALSE(serverAnswers(kNoServer));
+    // Asking never started a server: the one JACK_DEFAULT_SERVER names still
+    // does not answer (asked from another process, so that this one's JACK
+    // state stays the editor's).
+    EXPECT_FALSE(zultest::jackServerRunning());
 }
 
 TEST(NoServer, TheWindowIsPlacedOverTheMainWindow)

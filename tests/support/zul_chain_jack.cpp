@@ -1,14 +1,19 @@
 #include "zul_chain_jack.h"
 
-#include <jack/midiport.h>
+#include "zul_chain_pipe.h"
+
+#include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstdint>
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -20,26 +25,14 @@ namespace zultest {
 
 namespace {
 
-constexpr std::size_t kRingBytes = 1 << 16;
+namespace wire = chainpipe;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
 
-// Takes one length-prefixed event, when a whole one is there.
-bool takeEvent(jack_ringbuffer_t* rb, std::string& bytes)
-{
-    if (jack_ringbuffer_read_space(rb) < sizeof(std::uint32_t))
-        return false;
-    std::uint32_t length = 0;
-    jack_ringbuffer_peek(rb, reinterpret_cast<char*>(&length), sizeof(length));
-    if (jack_ringbuffer_read_space(rb) < sizeof(length) + length)
-        return false;
-    jack_ringbuffer_read_advance(rb, sizeof(length));
-    bytes.resize(length);
-    if (length > 0)
-        jack_ringbuffer_read(rb, bytes.data(), length);
-    return true;
-}
-
-// Runs a program with its output discarded; its pid, or -1.
-pid_t spawn(const std::vector<std::string>& args)
+// Runs a program, its stdin `in` (or this process's), its stdout `out` (or
+// nothing) and its errors shown or discarded; its pid, or -1.
+pid_t spawn(const std::vector<std::string>& args, int in = -1, int out = -1,
+            bool showErrors = false)
 {
     std::vector<char*> argv;
     for (const std::string& a : args)
@@ -47,8 +40,14 @@ pid_t spawn(const std::vector<std::string>& args)
     argv.push_back(nullptr);
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+    if (in >= 0)
+        posix_spawn_file_actions_adddup2(&files, in, 0);
+    if (out >= 0)
+        posix_spawn_file_actions_adddup2(&files, out, 1);
+    else
+        posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+    if (!showErrors)
+        posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = -1;
     if (posix_spawnp(&pid, argv[0], &files, nullptr, argv.data(), environ) != 0)
         pid = -1;
@@ -64,6 +63,51 @@ int waitFor(pid_t pid)
             return -1;
     return status;
 }
+
+// Reads fd into buffer until done(), its end or the deadline; done() then.
+template <typename Done>
+bool readUntil(int fd, std::string& buffer, Clock::time_point deadline, Done done)
+{
+    while (!done()) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left <= 0ms)
+            return false;
+        pollfd p{fd, POLLIN, 0};
+        const int ready = poll(&p, 1, static_cast<int>(left.count()));
+        if (ready < 0 && errno != EINTR)
+            return false;
+        if (ready > 0 && !wire::readSome(fd, buffer))
+            return done();
+    }
+    return true;
+}
+
+// A pair of pipe ends that no other child inherits.
+bool makePipe(int (&ends)[2], int flags = 0)
+{
+    return pipe2(ends, O_CLOEXEC | flags) == 0;
+}
+
+void closeFd(int& fd)
+{
+    if (fd >= 0)
+        close(fd);
+    fd = -1;
+}
+
+std::string besideThisProgram(const char* name)
+{
+    char path[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
+    const std::string self(path, n > 0 ? static_cast<std::size_t>(n) : 0);
+    return self.substr(0, self.rfind('/') + 1) + name;
+}
+
+// How long the child may take to open its client on a busy machine, and to
+// close it again once told to end; both only so that a test fails instead
+// of hanging.
+constexpr auto kOpening = 60s;
+constexpr auto kClosing = 15s;
 
 }  // namespace
 
@@ -113,158 +157,222 @@ void PrivateJackServer::end(int signal)
     pid_ = -1;
 }
 
+
 bool jackServerRunning()
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (attempt > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        jack_status_t status{};
-        if (jack_client_t* c = jack_client_open("zulprobe", JackNoStartServer, &status)) {
-            jack_client_close(c);
+            std::this_thread::sleep_for(50ms);
+        int out[2];
+        if (!makePipe(out))
+            return false;
+        const pid_t pid = spawn({"jack_wait", "-c"}, -1, out[1]);
+        closeFd(out[1]);
+        std::string said;
+        const auto line = [&] { return said.find('\n') != std::string::npos; };
+        const bool answered = pid > 0 && readUntil(out[0], said, Clock::now() + 30s, line);
+        closeFd(out[0]);
+        if (pid > 0 && !answered)
+            ::kill(pid, SIGKILL);
+        if (pid > 0)
+            waitFor(pid);
+        if (answered && said.rfind("running\n", 0) == 0)
             return true;
-        }
     }
     return false;
 }
 
-ZulChainJack::ZulChainJack(ZulChain& chain, const std::string& clientName)
-    : chain_(chain), shared_(new Shared)
+ZulChainJack::ZulChainJack(ZulChain& chain, const std::string& clientName) : chain_(chain)
 {
-    shared_->fromJack = jack_ringbuffer_create(kRingBytes);
-    shared_->toJack = jack_ringbuffer_create(kRingBytes);
-    if (!shared_->fromJack || !shared_->toJack)
-        return;
-    // Tried twice: while other servers start and stop on the machine, an
-    // opening may fail for a moment.
-    for (int attempt = 0; attempt < 2 && !client_; ++attempt) {
-        if (attempt > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        open(clientName);
-    }
-    if (client_)
+    if (makePipe(wake_, O_NONBLOCK) && start(clientName))
         worker_ = std::thread([this] { work(); });
 }
 
-void ZulChainJack::open(const std::string& clientName)
+bool ZulChainJack::start(const std::string& clientName)
 {
-    jack_status_t status{};
-    client_ = jack_client_open(clientName.c_str(), JackNoStartServer, &status);
-    if (!client_)
-        return;
-    clientName_ = jack_get_client_name(client_);
-    jack_on_shutdown(client_, &ZulChainJack::shutdown, shared_);
-    shared_->in = jack_port_register(client_, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
-    shared_->out = jack_port_register(client_, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
-    if (!shared_->in || !shared_->out ||
-        jack_set_process_callback(client_, &ZulChainJack::process, shared_) != 0 ||
-        jack_activate(client_) != 0) {
-        jack_client_close(client_);
-        client_ = nullptr;
+    int in[2], out[2];
+    if (!makePipe(in))
+        return false;
+    if (!makePipe(out)) {
+        closeFd(in[0]);
+        closeFd(in[1]);
+        return false;
     }
+    pid_ = spawn({besideThisProgram("zul_chain_client"), clientName}, in[0], out[1], true);
+    closeFd(in[0]);
+    closeFd(out[1]);
+    toChild_ = in[1];
+    fromChild_ = out[0];
+    if (pid_ < 0)
+        return false;
+    // The worker never waits on a child that stopped reading.
+    fcntl(toChild_, F_SETFL, O_NONBLOCK);
+    // Its name comes first; a child that could not open its client ends.
+    readUntil(fromChild_, fromChildBuffer_, Clock::now() + kOpening, [this] {
+        wire::takeFrames(fromChildBuffer_, [this](wire::Kind kind, std::string_view payload) {
+            take(kind, payload);
+        });
+        return open_;
+    });
+    return open_;
 }
 
 ZulChainJack::~ZulChainJack()
 {
     running_.store(false);
+    wake();
     if (worker_.joinable())
         worker_.join();
-    // A client of a server that has gone is never called again.
-    if (client_ && shared_->serverGone.load()) {
-        static auto* parked = new std::vector<Shared*>;
-        parked->push_back(shared_);
-        return;
-    }
-    if (client_) {
-        jack_deactivate(client_);
-        jack_client_close(client_);
-    }
-    if (shared_->fromJack)
-        jack_ringbuffer_free(shared_->fromJack);
-    if (shared_->toJack)
-        jack_ringbuffer_free(shared_->toJack);
-    delete shared_;
+    reap();
+    closeFd(wake_[0]);
+    closeFd(wake_[1]);
 }
 
-void ZulChainJack::shutdown(void* shared)
+void ZulChainJack::reap()
 {
-    static_cast<Shared*>(shared)->serverGone.store(true);
+    closeFd(toChild_);  // its stdin ends, and with it the child
+    if (pid_ > 0) {
+        // A child whose server is gone has nothing left to close.
+        bool killed = serverGone_.load() || !open_;
+        if (killed)
+            ::kill(pid_, SIGKILL);
+        const auto deadline = Clock::now() + kClosing;
+        int status = 0;
+        while (waitpid(pid_, &status, WNOHANG) == 0) {
+            if (Clock::now() > deadline) {
+                ADD_FAILURE() << "the simulated chain's JACK client did not end when told to";
+                ::kill(pid_, SIGKILL);
+                status = waitFor(pid_);
+                killed = true;
+                break;
+            }
+            // Its last words are read and dropped, so that it never waits to
+            // say them; once they have ended, this is a pause.
+            pollfd p{fromChild_, POLLIN, 0};
+            std::string dropped;
+            if (poll(&p, 1, 10) > 0 && !wire::readSome(fromChild_, dropped))
+                closeFd(fromChild_);
+        }
+        // A sanitizer's finding in it would otherwise pass unseen.
+        if (!killed && open_ && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
+            ADD_FAILURE() << "the simulated chain's JACK client ended with "
+                          << (WIFEXITED(status) ? "exit code " : "signal ")
+                          << (WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status));
+        pid_ = -1;
+    }
+    closeFd(fromChild_);
 }
 
-int ZulChainJack::process(jack_nframes_t frames, void* arg)
+void ZulChainJack::wake()
 {
-    auto* self = static_cast<Shared*>(arg);
-    void* inBuffer = jack_port_get_buffer(self->in, frames);
-    const std::uint32_t count = jack_midi_get_event_count(inBuffer);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        jack_midi_event_t event;
-        if (jack_midi_event_get(&event, inBuffer, i) != 0)
-            continue;
-        const auto length = static_cast<std::uint32_t>(event.size);
-        if (jack_ringbuffer_write_space(self->fromJack) < sizeof(length) + length)
-            continue;
-        jack_ringbuffer_write(self->fromJack, reinterpret_cast<const char*>(&length), sizeof(length));
-        jack_ringbuffer_write(self->fromJack, reinterpret_cast<const char*>(event.buffer), length);
+    if (wake_[1] >= 0) {
+        const char c = 0;
+        [[maybe_unused]] const ssize_t n = write(wake_[1], &c, 1);  // a full pipe wakes as well
     }
-
-    void* outBuffer = jack_port_get_buffer(self->out, frames);
-    jack_midi_clear_buffer(outBuffer);
-    for (;;) {
-        if (jack_ringbuffer_read_space(self->toJack) < sizeof(std::uint32_t))
-            break;
-        std::uint32_t length = 0;
-        jack_ringbuffer_peek(self->toJack, reinterpret_cast<char*>(&length), sizeof(length));
-        if (jack_ringbuffer_read_space(self->toJack) < sizeof(length) + length)
-            break;
-        // What does not fit into this cycle waits for the next.
-        jack_midi_data_t* data = jack_midi_event_reserve(outBuffer, 0, length);
-        if (!data)
-            break;
-        jack_ringbuffer_read_advance(self->toJack, sizeof(length));
-        jack_ringbuffer_read(self->toJack, reinterpret_cast<char*>(data), length);
-        self->sentOut.fetch_add(1);
-    }
-    return 0;
 }
 
 void ZulChainJack::work()
 {
-    std::string bytes;
+    // A child that has ended makes a write fail, instead of ending this process.
+    sigset_t brokenPipe;
+    sigemptyset(&brokenPipe);
+    sigaddset(&brokenPipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &brokenPipe, nullptr);
+    const timespec noWait{0, 0};
+
+    std::string out;  // taken from outFrames_, not yet written
+    bool reading = true;
     while (running_.load()) {
-        bool any = false;
-        while (takeEvent(shared_->fromJack, bytes)) {
-            any = true;
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                received_ += bytes;
-            }
-            arrived_.notify_all();
-            if (!answering_.load())
-                continue;
-            std::vector<std::string> answers;
-            {
-                std::lock_guard<std::mutex> lock(chainMutex_);
-                chain_.feed(bytes);
-                answers = chain_.takeMessages();
-            }
-            for (const std::string& a : answers)
-                queueOut(a);
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            out += outFrames_;
+            outFrames_.clear();
         }
-        if (!any)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (toChild_ < 0) {
+            out.clear();
+        } else if (!out.empty()) {
+            const ssize_t n = write(toChild_, out.data(), out.size());
+            if (n > 0) {
+                out.erase(0, static_cast<std::size_t>(n));
+            } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+                // The child has ended: nothing more leaves on "out".
+                sigtimedwait(&brokenPipe, nullptr, &noWait);
+                closeFd(toChild_);
+            }
+        }
+        pollfd fds[3] = {{wake_[0], POLLIN, 0},
+                         {reading ? fromChild_ : -1, POLLIN, 0},
+                         {out.empty() ? -1 : toChild_, POLLOUT, 0}};
+        if (poll(fds, 3, -1) <= 0)
+            continue;
+        if (fds[0].revents) {
+            char drained[64];
+            while (read(wake_[0], drained, sizeof(drained)) > 0) {
+            }
+        }
+        if (fds[1].revents) {
+            reading = wire::readSome(fromChild_, fromChildBuffer_);
+            wire::takeFrames(fromChildBuffer_, [this](wire::Kind kind, std::string_view payload) {
+                take(kind, payload);
+            });
+            // Otherwise only a test's waits would show it, as time-outs.
+            if (!reading && !serverGone_.load())
+                std::fprintf(stderr, "The simulated chain's JACK client ended early.\n");
+        }
     }
+}
+
+void ZulChainJack::take(char kind, std::string_view payload)
+{
+    switch (kind) {
+    case wire::Name:
+        clientName_ = payload;
+        open_ = true;
+        break;
+    case wire::Event:
+        arrived(std::string(payload));
+        break;
+    case wire::Sent: {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++sentOut_;
+        changed_.notify_all();
+        break;
+    }
+    case wire::Gone:
+        serverGone_.store(true);
+        break;
+    }
+}
+
+void ZulChainJack::arrived(const std::string& bytes)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        received_ += bytes;
+        changed_.notify_all();
+    }
+    if (!answering_.load())
+        return;
+    std::vector<std::string> answers;
+    {
+        std::lock_guard<std::mutex> lock(chainMutex_);
+        chain_.feed(bytes);
+        answers = chain_.takeMessages();
+    }
+    for (const std::string& a : answers)
+        queueOut(a);
 }
 
 void ZulChainJack::queueOut(const std::string& bytes)
 {
     if (bytes.empty())
         return;
-    std::lock_guard<std::mutex> lock(toJackWriter_);
-    const auto length = static_cast<std::uint32_t>(bytes.size());
-    while (jack_ringbuffer_write_space(shared_->toJack) < sizeof(length) + length)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    queuedOut_.fetch_add(1);
-    jack_ringbuffer_write(shared_->toJack, reinterpret_cast<const char*>(&length), sizeof(length));
-    jack_ringbuffer_write(shared_->toJack, bytes.data(), length);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        outFrames_ += wire::frame(wire::Event, bytes);
+        ++queuedOut_;
+    }
+    wake();
 }
 
 std::string ZulChainJack::received() const
@@ -276,7 +384,7 @@ std::string ZulChainJack::received() const
 bool ZulChainJack::waitForReceived(std::size_t n, std::chrono::milliseconds timeout) const
 {
     std::unique_lock<std::mutex> lock(mutex_);
-    return arrived_.wait_for(lock, timeout, [&] { return received_.size() >= n; });
+    return changed_.wait_for(lock, timeout, [&] { return received_.size() >= n; });
 }
 
 void ZulChainJack::sendRaw(const std::string& bytes)
@@ -286,13 +394,8 @@ void ZulChainJack::sendRaw(const std::string& bytes)
 
 bool ZulChainJack::waitForSent(std::chrono::milliseconds timeout) const
 {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (shared_->sentOut.load() < queuedOut_.load()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, timeout, [&] { return sentOut_ >= queuedOut_; });
 }
 
 void ZulChainJack::withChain(const std::function<void(ZulChain&)>& f)

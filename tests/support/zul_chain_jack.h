@@ -4,11 +4,14 @@
 // the JACK input port "in", its MIDI-OUT the JACK output port "out". Bytes
 // that arrive are fed to the chain on a worker thread; what the chain answers
 // leaves as one MIDI event per message.
+//
+// The JACK client itself runs in a child process (zul_chain_client, beside
+// the test program), as a device's would: libjack's state is per process,
+// and an opening after any client of the process lost its server frees
+// every client the process has, which the editor's own clients must come
+// through but a second client of the test's could not.
 
 #include "zul_chain.h"
-
-#include <jack/jack.h>
-#include <jack/ringbuffer.h>
 
 #include <sys/types.h>
 
@@ -18,11 +21,13 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 
 namespace zultest {
 
-// True when a JACK server answers (asked twice); never starts one.
+// True when the JACK server JACK_DEFAULT_SERVER names answers (asked twice,
+// by jack_wait, so that this process opens no client); never starts one.
 bool jackServerRunning();
 
 // A JACK server of the test's own (jackd -n name, dummy driver, synchronous),
@@ -59,21 +64,22 @@ private:
 
 class ZulChainJack {
 public:
-    // Opens the JACK client (named clientName, or a variant the server
-    // chooses when that name is taken) with its two ports; see isOpen().
+    // Starts the chain's JACK client (named clientName, or a variant the
+    // server chooses when that name is taken) with its two ports, in a
+    // process of its own; see isOpen().
     explicit ZulChainJack(ZulChain& chain, const std::string& clientName = "zulchain");
+    // Ends the client's process, at once when its server is gone.
     ~ZulChainJack();
     ZulChainJack(const ZulChainJack&) = delete;
     ZulChainJack& operator=(const ZulChainJack&) = delete;
 
-    bool isOpen() const { return client_ != nullptr; }
-    // True once the server has told the client it ends; the client is then
-    // never called again.
-    bool serverGone() const { return shared_->serverGone.load(); }
-    // For a test that killed the server itself: the client is forgotten at
-    // once. libjack may free it at the next opening of any client in this
-    // process, before its shutdown call comes.
-    void serverKilled() { shared_->serverGone.store(true); }
+    bool isOpen() const { return open_; }
+    // True once the server has told the client it ends; its process then
+    // ends by itself.
+    bool serverGone() const { return serverGone_.load(); }
+    // For a test that killed the server itself: the client is given up at
+    // once, and its process is killed instead of waited for.
+    void serverKilled() { serverGone_.store(true); }
     std::string clientName() const { return clientName_; }
     // Full JACK port names, as MIDI port lists show them.
     std::string inPortName() const { return clientName_ + ":in"; }
@@ -93,36 +99,33 @@ public:
     void setAnswering(bool on) { answering_.store(on); }
 
 private:
-    void open(const std::string& clientName);
-    static int process(jack_nframes_t frames, void* self);
-    static void shutdown(void* self);
+    bool start(const std::string& clientName);
     void work();
+    // One frame from the child.
+    void take(char kind, std::string_view payload);
+    void arrived(const std::string& bytes);
     void queueOut(const std::string& bytes);
-
-    // What JACK's threads use. A client of a server that has gone is never
-    // closed, so its threads are never known to have ended: this part then
-    // stays allocated for the rest of the run.
-    struct Shared {
-        jack_port_t* in = nullptr;
-        jack_port_t* out = nullptr;
-        jack_ringbuffer_t* fromJack = nullptr;  // length-prefixed events that arrived
-        jack_ringbuffer_t* toJack = nullptr;    // length-prefixed events to send
-        std::atomic<std::size_t> sentOut{0};
-        std::atomic<bool> serverGone{false};
-    };
+    void wake();
+    void reap();
 
     ZulChain& chain_;
-    jack_client_t* client_ = nullptr;
-    Shared* shared_;
+    pid_t pid_ = -1;
+    int toChild_ = -1;    // its stdin, written by the worker only
+    int fromChild_ = -1;  // its stdout
+    int wake_[2] = {-1, -1};
+    std::string fromChildBuffer_;  // what came after the name, for the worker
+    bool open_ = false;
     std::string clientName_;
-    std::mutex toJackWriter_;
-    std::atomic<std::size_t> queuedOut_{0};
+    std::atomic<bool> serverGone_{false};
     std::atomic<bool> answering_{true};
     std::atomic<bool> running_{true};
 
     mutable std::mutex mutex_;
-    mutable std::condition_variable arrived_;
+    mutable std::condition_variable changed_;
     std::string received_;
+    std::string outFrames_;  // events for the child, in order
+    std::size_t queuedOut_ = 0;
+    std::size_t sentOut_ = 0;
     std::mutex chainMutex_;
     std::thread worker_;
 };

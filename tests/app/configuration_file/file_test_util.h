@@ -10,13 +10,11 @@
 #include "app/transfer_control.h"
 #include "model/modMcuGlobals.h"
 #include "protocol/modSysex.h"
+#include "support/answered_file_dialogs.h"
 #include "support/config_file_blocks.h"
 #include "ui/main_window/frmMain.h"
 
-#include <QDir>
-#include <QFile>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -59,7 +57,7 @@ inline void PrintTo(const TransferState& t, std::ostream* os)
         << ", keyboards " << t.numKeyboards << ", held " << t.heldKeyboards;
 }
 
-class ConfigFile : public ::testing::Test {
+class ConfigFile : public ::testing::Test, protected zultest::AnsweredFileDialogs {
 protected:
     void SetUp() override
     {
@@ -71,44 +69,10 @@ protected:
         // The tests step the periodic task themselves.
         w->Timer1()->stop();
         modSysex::init_TVQ();
-        cf::chooseFile = [this](cf::Dialog kind) {
-            dialogs.push_back(kind);
-            return answer;
-        };
+        answerFileDialogs();
     }
 
-    void TearDown() override { cf::chooseFile = cf::platformDialog; }
-
-    QString path(const QString& name) const { return dir.filePath(name); }
-    QString nativePath(const QString& name) const { return QDir::toNativeSeparators(path(name)); }
-
-    void writeFile(const QString& name, const std::string& bytes) const
-    {
-        QFile file(path(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ASSERT_EQ(file.write(bytes.data(), static_cast<qint64>(bytes.size())), static_cast<qint64>(bytes.size()));
-    }
-
-    std::string readFile(const QString& name) const
-    {
-        QFile file(path(name));
-        if (!file.open(QIODevice::ReadOnly))
-            return "(no file)";
-        return file.readAll().toStdString();
-    }
-
-    // The open command with the dialog answered by the file of that name.
-    void loadFrom(const QString& name)
-    {
-        answer = path(name);
-        w->loadFile();
-    }
-
-    void saveTo(const QString& name)
-    {
-        answer = path(name);
-        w->saveFile();
-    }
+    void TearDown() override { restoreFileDialogs(); }
 
     // Writes the blocks as a file and loads it; the success display is then
     // run to its end, as the user would see it.
@@ -169,10 +133,7 @@ protected:
         EXPECT_EQ(shownRows(), before.rows);
     }
 
-    QTemporaryDir dir;
     frmMain* w = nullptr;
-    QString answer;
-    std::vector<cf::Dialog> dialogs;
 };
 
 }  // namespace filetest

@@ -3,17 +3,14 @@
 // task stepped by hand until the transfer has ended.
 
 #include "app/configuration_file.h"
+#include "support/answered_file_dialogs.h"
 #include "support/config_file_blocks.h"
 #include "support/console_over_jack.h"
-
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <algorithm>
 
 using namespace std::chrono_literals;
 namespace g = modMcuGlobals;
-namespace cf = configurationFile;
 using zultest::fileOf;
 using zultest::normalBlock;
 
@@ -30,7 +27,7 @@ std::vector<std::string> console(int seed)
     return blocks;
 }
 
-class FileOverJack : public zultest::ConsoleOverJack {
+class FileOverJack : public zultest::ConsoleOverJack, protected zultest::AnsweredFileDialogs {
 protected:
     void SetUp() override
     {
@@ -38,12 +35,12 @@ protected:
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(dir.isValid());
         makeChain(kKeyboards);
-        cf::chooseFile = [this](cf::Dialog) { return answer; };
+        answerFileDialogs();
     }
 
     void TearDown() override
     {
-        cf::chooseFile = cf::platformDialog;
+        restoreFileDialogs();
         ConsoleOverJack::TearDown();
     }
 
@@ -103,34 +100,6 @@ protected:
             tick();
         return done();
     }
-
-    std::string readFile(const QString& name) const
-    {
-        QFile file(dir.filePath(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string("(no file)");
-    }
-
-    void writeFile(const QString& name, const std::string& text) const
-    {
-        QFile file(dir.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write(text.data(), static_cast<qint64>(text.size())), static_cast<qint64>(text.size()));
-    }
-
-    void saveTo(const QString& name)
-    {
-        answer = dir.filePath(name);
-        main->saveFile();
-    }
-
-    void loadFrom(const QString& name)
-    {
-        answer = dir.filePath(name);
-        main->loadFile();
-    }
-
-    QTemporaryDir dir;
-    QString answer;
 };
 
 bool endsWith(const QString& text, const char* end)
@@ -232,7 +201,7 @@ TEST_F(FileOverJack, ASaveDuringAWriteSavesTheConsoleAndEveryUnitStillGetsItsBlo
     ASSERT_TRUE(endsWith(before, "\nNumber of manuals detected = 3\nWriting ZUL Program Data to Manual #1... ok\n"
                                  "Writing ZUL Program Data to Manual #2... ok"))
         << before.toStdString();
-    answer = dir.filePath(QStringLiteral("during.zul"));
+    answer = path(QStringLiteral("during.zul"));
     main->mnuSave()->trigger();
 
     EXPECT_EQ(readFile(QStringLiteral("during.zul")), fileOf(blocks));

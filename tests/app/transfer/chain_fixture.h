@@ -7,20 +7,17 @@
 #include "transfer_fixture.h"
 
 #include "app/configuration_file.h"
+#include "support/answered_file_dialogs.h"
 #include "support/composed_block.h"
 #include "support/config_file_blocks.h"
 #include "support/zul_chain.h"
-
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <deque>
 #include <functional>
 
 namespace zultest {
 
-class ChainTransferTest : public TransferTest {
+class ChainTransferTest : public TransferTest, protected AnsweredFileDialogs {
 protected:
     static constexpr int kUnits = 3;
 
@@ -33,10 +30,7 @@ protected:
             chain.feed(message);
             return 0;
         };
-        configurationFile::chooseFile = [this](configurationFile::Dialog kind) {
-            dialogs.push_back(kind);
-            return answer;
-        };
+        answerFileDialogs();
         for (int k = 1; k <= kUnits; ++k) {
             const std::string block = chainBlock(k);
             std::copy(block.begin(), block.end(), chain.unit(k).block.begin());
@@ -46,7 +40,7 @@ protected:
     void TearDown() override
     {
         modMcuGlobals::sendRow = modMcuGlobals::sendToOutput;
-        configurationFile::chooseFile = configurationFile::platformDialog;
+        restoreFileDialogs();
     }
 
     // Keyboard k's block as the chain holds it, and as the editor holds it
@@ -93,39 +87,8 @@ protected:
         return runUntil([] { return modMcuGlobals::state == modMcuGlobals::SuccessShown; });
     }
 
-    QString path(const QString& name) const { return dir.filePath(name); }
-    QString nativePath(const QString& name) const { return QDir::toNativeSeparators(path(name)); }
-
-    std::string readFile(const QString& name) const
-    {
-        QFile file(path(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string("(no file)");
-    }
-
-    void writeFile(const QString& name, const std::string& text) const
-    {
-        QFile file(path(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write(text.data(), static_cast<qint64>(text.size())), static_cast<qint64>(text.size()));
-    }
-
-    void saveTo(const QString& name)
-    {
-        answer = path(name);
-        main->saveFile();
-    }
-
-    void openFrom(const QString& name)
-    {
-        answer = path(name);
-        main->loadFile();
-    }
-
     ZulChain chain{kUnits};
     std::deque<std::string> answers;
-    QTemporaryDir dir;
-    QString answer;
-    std::vector<configurationFile::Dialog> dialogs;
 };
 
 }  // namespace zultest

@@ -163,7 +163,7 @@ TEST_P(OpenDuringATransfer, SaysWhatItStoppedAndLetsTheFileFollow)
     const std::vector<std::string> file = {normalBlock(1, true, 3), normalBlock(2, true, 3)};
     writeFile(QStringLiteral("other.zul"), fileOf(file));
 
-    openFrom(QStringLiteral("other.zul"));
+    loadFrom(QStringLiteral("other.zul"));
     const QString stopped = before + u'\n' + QString::fromUtf8(c.stopLine);
     EXPECT_EQ(status(), stopped);
     EXPECT_EQ(frmStatus::frmStatus_()->windowTitle(), QStringLiteral("Loading Program Data from File"));
@@ -225,7 +225,7 @@ TEST_P(RefusalAfterASuccess, StandsAloneUnderItsTitleBelowTheKeptDeviceLines)
     if (command == Refused::SaveWithNothingHeld) {
         // A file of no keyboard loads, and leaves nothing to save.
         writeFile(QStringLiteral("empty.zul"), "");
-        openFrom(QStringLiteral("empty.zul"));
+        loadFrom(QStringLiteral("empty.zul"));
         success = kLoaded;
     } else {
         main->loadOrgan();
@@ -240,7 +240,7 @@ TEST_P(RefusalAfterASuccess, StandsAloneUnderItsTitleBelowTheKeptDeviceLines)
     switch (command) {
     case Refused::OpenBadFile:
         writeFile(QStringLiteral("bad.zul"), "f0 12\n");
-        openFrom(QStringLiteral("bad.zul"));
+        loadFrom(QStringLiteral("bad.zul"));
         title = QStringLiteral("Loading Program Data from File");
         line = QStringLiteral("The file %1 was not loaded. Line 1 holds 2 values; a keyboard line holds 256 to 260. "
                               "Nothing was changed.")

@@ -1,5 +1,6 @@
-// Any file text: the loader either refuses it, naming a line, or takes one to
-// five keyboard lines of 256 to 260 bytes. A file it takes, saved and loaded
+// Any file text: the loader either refuses it, naming a line or saying that
+// it holds no keyboard, or takes one to five keyboard lines of 256 to 260
+// bytes. A file it takes, saved and loaded
 // again, gives the same model, but for what the block reader and writer
 // themselves settle (a layout ident other than 20 comes back as 19; a Bank
 // Select piston read from the pairs of other functions may lose its program,
@@ -37,10 +38,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray text(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const cf::Contents contents = cf::check(text);
     if (!contents.accepted()) {
-        if (!contents.lines.empty() || !contents.refusal.startsWith(QStringLiteral("Line "))) std::abort();
+        if (!contents.lines.empty()) std::abort();
+        if (!contents.refusal.startsWith(QStringLiteral("Line ")) &&
+            contents.refusal != QStringLiteral("It holds no keyboard: a ZUL has 1 to 5."))
+            std::abort();
         return 0;
     }
-    if (contents.lines.size() > 5) std::abort();
+    if (contents.lines.empty() || contents.lines.size() > 5) std::abort();
     for (const std::string& line : contents.lines)
         if (line.size() < 256 || line.size() > 260) std::abort();
 

@@ -176,6 +176,10 @@ Contents check(const QByteArray& text)
             break;
         contents.lines.push_back(std::move(bytes));
     }
+    // An empty file is most likely one caught while it was being written:
+    // loading it would wipe the console.
+    if (contents.refusal.isEmpty() && contents.lines.empty())
+        contents.refusal = QStringLiteral("It holds no keyboard: a ZUL has 1 to %1.").arg(kMaxLines);
     if (!contents.accepted())
         contents.lines.clear();
     return contents;
@@ -219,33 +223,22 @@ namespace cf = configurationFile;
 
 namespace {
 
-// A read past its tag reply overwrites the model keyboard by keyboard: a
-// file saved now would hold part of one console and part of another.
-bool readingBlocks()
-{
-    return g::transferRunning() && g::organOperation == g::LoadFromDevice && g::state != g::TagSent;
-}
-
 // A file command's line goes below the lines of a transfer under way, which
-// must stay; otherwise it stands alone, never under an earlier command's text.
+// must stay, and stays in view whatever the transfer shows next; otherwise it
+// stands alone, never under an earlier command's text.
 void reportFileLine(const QString& title, const QString& line)
 {
     if (g::transferRunning())
-        frmStatus::reportLine(title, line);
+        frmStatus::standLine(title, line);
     else
         frmStatus::reportAlone(title, line);
 }
-
-const QString kReadUnderWay = QStringLiteral("A read from the ZUL is under way: save once it has finished.");
 
 }  // namespace
 
 void frmMain::saveFile()
 {
-    if (readingBlocks()) {
-        frmStatus::reportLine(cf::kSaveTitle, kReadUnderWay);
-        return;
-    }
+    frmStatus::clearStandingLines();
     // Nothing held means nothing of the console is known: the file would
     // hold start-up values.
     if (g::heldKeyboards <= 0) {
@@ -256,11 +249,6 @@ void frmMain::saveFile()
     const QString path = cf::chooseFile(cf::Dialog::Save);
     if (path.isEmpty())
         return;
-    // The transfer went on while the dialog was open.
-    if (readingBlocks()) {
-        frmStatus::reportLine(cf::kSaveTitle, kReadUnderWay);
-        return;
-    }
     frmStatus::showStatus();
 
     const std::int32_t count = std::min(g::heldKeyboards, cf::kMaxLines);
@@ -274,10 +262,10 @@ void frmMain::saveFile()
     }
     lblLoadSource()->setText(QStringLiteral("Saved to ") + shown);
     lblLoadSource()->setVisible(true);
-    // The console held is whole, so a transfer under way need not end: it
-    // goes on to its own end and its own text.
+    // The console held is whole, even while a read runs, so a transfer under
+    // way need not end: it goes on to its own end and its own text.
     if (g::transferRunning()) {
-        frmStatus::reportLine(cf::kSaveTitle, g::successText(g::SaveToFile));
+        frmStatus::standLine(cf::kSaveTitle, g::successText(g::SaveToFile));
         return;
     }
     g::beginOperation(g::SaveToFile);
@@ -287,6 +275,7 @@ void frmMain::saveFile()
 
 void frmMain::loadFile()
 {
+    frmStatus::clearStandingLines();
     // A cancelled dialog changes nothing, so a running transfer goes on.
     const QString path = cf::chooseFile(cf::Dialog::Open);
     if (path.isEmpty())
@@ -308,9 +297,7 @@ void frmMain::loadFile()
     }
     // The whole file is good: only now does the model change, and a
     // transfer under way ends, which the user is told first.
-    const bool takingOver = g::transferRunning();
-    if (takingOver)
-        frmStatus::reportLine(cf::kLoadTitle, g::stopTransfer());
+    const bool takingOver = g::takeOverTransfer(g::LoadFromFile);
     g::beginOperation(g::LoadFromFile);
     cf::load(contents.lines);
     lblLoadSource()->setText(QStringLiteral("Loaded from ") + shown);

@@ -109,6 +109,32 @@ void frmStatus::reportAlone(const QString& title, const QString& line)
     showStatus();
 }
 
+void frmStatus::standLine(const QString& title, const QString& line)
+{
+    reportLine(title, line);
+    standing_.append(line);
+}
+
+void frmStatus::setTransferText(const QString& text)
+{
+    setStatusText(standing_.isEmpty() ? text : standing_.join(QLatin1Char('\n')) + QLatin1Char('\n') + text);
+}
+
+void frmStatus::clearStandingLines()
+{
+    standing_.clear();
+}
+
+void frmStatus::replaceLine(const QString& line, const QString& replacement)
+{
+    QStringList lines = statusText().split(QLatin1Char('\n'));
+    const qsizetype at = lines.lastIndexOf(line);
+    if (at < 0)
+        return;
+    lines[at] = replacement;
+    setStatusText(lines.join(QLatin1Char('\n')));
+}
+
 frmStatus::frmStatus() : TextWindow(QStringLiteral("frmStatus"), QStringLiteral("Status"), 395, 186)
 {
     instance_ = this;

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <utility>
 
@@ -39,6 +40,18 @@ public:
     // lines stay above it.
     static void reportAlone(const QString& title, const QString& line);
 
+    // A line that stays in view until the user's next command: a file
+    // command's result while a transfer runs, or the line that says what a
+    // command stopped. It goes below what the window says, under `title`;
+    // a transfer's later texts go below it.
+    static void standLine(const QString& title, const QString& line);
+    // A transfer's text that replaces what it showed before; lines standing stay above it.
+    static void setTransferText(const QString& text);
+    // The user's next command: standing lines become ordinary text.
+    static void clearStandingLines();
+    // Puts `replacement` in place of the last line that reads `line`, if any.
+    static void replaceLine(const QString& line, const QString& replacement);
+
     // Who keeps a line: each clears only its own.
     enum class Keeper { MidiSetup, Write };
     // A kept line stays above the text, whatever later replaces the text,
@@ -56,4 +69,5 @@ private:
 
     static inline QPointer<frmStatus> instance_;
     static inline QList<std::pair<Keeper, QString>> kept_;
+    static inline QStringList standing_;
 };

@@ -91,11 +91,12 @@ void frmMain::loadOrgan()
         frmStatus::hideStatus();
         return;
     }
+    g::takeOverTransfer(g::LoadFromDevice);
     // Taken before the first row is queued, so the rows belong to this read.
     g::beginOperation(g::LoadFromDevice);
     frmMIDISetup::rearmLossReport();
     frmStatus::setStatusTitle(QStringLiteral("Loading Program Data from ZUL"));
-    frmStatus::setStatusText(QStringLiteral("Requesting ZUL Configuration.."));
+    frmStatus::setTransferText(QStringLiteral("Requesting ZUL Configuration.."));
     frmStatus::showStatus();
     lblInstructions()->setVisible(false);
     shaInstructions()->setVisible(false);

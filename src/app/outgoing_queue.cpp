@@ -12,6 +12,7 @@
 
 #include <QListWidgetItem>
 #include <QString>
+#include <algorithm>
 #include <cctype>
 
 namespace modMcuGlobals {
@@ -37,16 +38,32 @@ void addMonitorRow(const QString& text) {
 // The first row of a manual that does not reach the platform: the manual
 // is no longer whole on the ZUL, which the user must learn now, not at the
 // end of a write that may never come, and whatever command follows.
+// Whether every manual of that write has received all its rows.
+bool writeDelivered(std::int32_t serial) {
+    const auto size = writeManuals.find(serial);
+    if (size == writeManuals.end()) return false;
+    const auto& manuals = manualRows[serial];
+    return std::all_of(manuals.begin(), manuals.begin() + size->second,
+                       [](const ManualRows& m) { return m.queued > 0 && m.served == m.queued && m.lost == 0; });
+}
+
 void noteServedRow(std::int32_t serial, std::int32_t manual, bool sent) {
     ManualRows& rows = manualRows[serial][static_cast<std::size_t>(manual - 1)];
     rows.served += 1;
-    if (sent) return;
+    if (sent) {
+        // Every manual is whole on the ZUL again, whether or not the write's
+        // end is ever reported.
+        if (writeDelivered(serial)) frmStatus::clearKeptLines(frmStatus::Keeper::Write);
+        return;
+    }
     rows.lost += 1;
     if (rows.lost > 1) return;
     frmStatus::keepLine(frmStatus::Keeper::Write,
                         QStringLiteral("Manual #%1 was not fully written: the MIDI output could not be reached. "
                                        "Check the MIDI set-up and write again.")
                             .arg(manual));
+    const QString progress = QStringLiteral("Writing ZUL Program Data to Manual #%1...").arg(manual);
+    frmStatus::replaceLine(progress + QStringLiteral(" ok"), progress + QStringLiteral(" not fully written"));
     frmStatus::showStatus();
 }
 

@@ -23,11 +23,15 @@ namespace {
 // on the way, the failure that the user must act on.
 void reportFinished(const g::FinishedEntry& entry)
 {
+    // The title names the operation whose result the last line gives.
+    const QString title = g::operationTitle(entry.operation);
     switch (entry.operation) {
     case g::LoadFromDevice:
+        frmStatus::setStatusTitle(title);
         frmStatus::appendStatusLine(g::successText(entry.operation));
         break;
     case g::WriteToDevice:
+        frmStatus::setStatusTitle(title);
         if (const std::int32_t lost = g::lostRows(entry.serial); lost > 0) {
             frmStatus::appendStatusLine(QStringLiteral("Not all data reached the ZUL: %1 message(s) could not be sent. "
                                                        "Check the MIDI set-up and write again.")
@@ -40,6 +44,7 @@ void reportFinished(const g::FinishedEntry& entry)
         break;
     case g::SaveToFile:
     case g::LoadFromFile:
+        frmStatus::setStatusTitle(title);
         if (entry.belowTransfer)
             frmStatus::appendStatusLine(g::successText(entry.operation));
         else
@@ -89,11 +94,13 @@ void stateStep()
         wait_count += 1;
         if (wait_count > 20 || !frmStatus::isShown()) {
             g::activateToolbarFunctions();
-            frmStatus::hideStatus();
             lastState = g::SuccessShown;
-            // A finish that came while the queue was still busy gets its own display.
+            // A finish that came while the queue was still busy gets its own
+            // display, in a window left in view for it.
             if (!g::finishedEntries.empty())
                 g::state = g::Finished;
+            else
+                frmStatus::hideStatus();
         }
         break;
     default:
@@ -123,7 +130,7 @@ void resendStep()
                 ? QStringLiteral("Check your MIDI connections, make sure your ZUL is on and the output of your MIDI "
                                  "device chain is connected to the MIDI-IN of your PC.")
                 : QStringLiteral("Check your MIDI connections and make sure that your ZUL is turned on!");
-        frmStatus::setStatusText(hint + QLatin1Char('\n') + QStringLiteral("Retrying..."));
+        frmStatus::setTransferText(hint + QLatin1Char('\n') + QStringLiteral("Retrying..."));
         retry_count = 0;
     }
 }

@@ -82,8 +82,12 @@ void writeChanges() {
     // Nothing held means nothing of the console is known: writing would
     // overwrite the controller with start-up values.
     if (heldKeyboards <= 0) {
-        frmStatus::reportLine(QStringLiteral("Writing Program Data to ZUL"),
-                              QStringLiteral("Nothing to write: read the ZUL or open a file first."));
+        const QString refusal = QStringLiteral("Nothing to write: read the ZUL or open a file first.");
+        frmStatus::clearStandingLines();
+        if (transferRunning())
+            frmStatus::standLine(operationTitle(WriteToDevice), refusal);
+        else
+            frmStatus::reportLine(operationTitle(WriteToDevice), refusal);
         return;
     }
     if (!validMidiSetup()) {
@@ -91,13 +95,15 @@ void writeChanges() {
         frmMIDISetup::frmMIDISetup_()->ShowModal();
         if (MidiSetupCancelled) return;
     }
+    takeOverTransfer(WriteToDevice);
     beginOperation(WriteToDevice);
+    writeManuals[operationSerial] = std::min<std::int32_t>(heldKeyboards, 5);
     frmMIDISetup::rearmLossReport();
     currentKeyboard = 1;
     modSysex::sendMcuReboot(127);
     modSysex::sendStartTagging(false);
     frmStatus::setStatusTitle(QStringLiteral("Writing Program Data to ZUL"));
-    frmStatus::setStatusText(QStringLiteral("Requesting Configuration.."));
+    frmStatus::setTransferText(QStringLiteral("Requesting Configuration.."));
     frmStatus::showStatus();
 }
 
@@ -125,8 +131,10 @@ void beginOperation(std::int32_t operation) {
         // reported yet belongs to a display that no longer fits.
         finishedEntries.clear();
     }
+    if (operation == LoadFromDevice) readKeyboards = {};
     // A write whose rows have all gone and whose end nothing will report
     // has nothing more to tell.
+    std::erase_if(writeManuals, [](const auto& write) { return !manualRows.contains(write.first); });
     std::erase_if(manualRows, [](const auto& write) {
         const auto pending = std::find_if(finishedEntries.begin(), finishedEntries.end(),
                                           [&write](const FinishedEntry& e) { return e.serial == write.first; });
@@ -179,32 +187,53 @@ bool transferRunning() {
     }
 }
 
+QString operationTitle(std::int32_t operation) {
+    switch (operation) {
+    case LoadFromDevice: return QStringLiteral("Loading Program Data from ZUL");
+    case WriteToDevice: return QStringLiteral("Writing Program Data to ZUL");
+    case LoadFromFile: return QStringLiteral("Loading Program Data from File");
+    case SaveToFile: return QStringLiteral("Saving Program Data to File");
+    default: return QString();
+    }
+}
+
 QString stopTransfer() {
     const std::int32_t serial = operationSerial;
     std::erase_if(finishedEntries, [serial](const FinishedEntry& e) { return e.serial == serial; });
-    if (organOperation != WriteToDevice) return QStringLiteral("The read from the ZUL was stopped.");
+    if (organOperation != WriteToDevice)
+        return QStringLiteral("The read from the ZUL was stopped; nothing it read was kept.");
 
     const auto write = manualRows.find(serial);
-    QStringList full, sending, notFull;
-    bool anyQueued = false;
+    QStringList full, receiving, partly, untouched;
     for (std::int32_t k = 1; k <= std::min<std::int32_t>(heldKeyboards, 5); ++k) {
         const ManualRows m = write == manualRows.end() ? ManualRows{} : write->second[static_cast<std::size_t>(k - 1)];
         const QString manual = QStringLiteral("Manual #%1").arg(k);
-        anyQueued = anyQueued || m.queued > 0;
-        if (m.queued == 0 || m.lost > 0)
-            notFull << manual;
+        const std::int32_t sent = m.served - m.lost;
+        if (m.queued == 0 || (sent == 0 && m.served == m.queued))
+            untouched << manual;
+        else if (m.lost > 0)
+            partly << manual;
         else if (m.served < m.queued)
-            sending << manual;   // the rows already queued still go out
+            receiving << manual;   // the rows already queued still go out
         else
             full << manual;
     }
-    if (!anyQueued) return QStringLiteral("The write to the ZUL was stopped before any manual was written.");
-    QString line = QStringLiteral("The write to the ZUL was stopped.");
-    if (!full.isEmpty()) line += QStringLiteral(" Written in full: ") + full.join(QStringLiteral(", ")) + u'.';
-    if (!sending.isEmpty()) line += QStringLiteral(" Still being sent: ") + sending.join(QStringLiteral(", ")) + u'.';
-    if (!notFull.isEmpty())
-        line += QStringLiteral(" Not written in full: ") + notFull.join(QStringLiteral(", ")) + u'.';
-    return line;
+    if (untouched.size() == std::min<std::int32_t>(heldKeyboards, 5))
+        return QStringLiteral("The write to the ZUL was stopped before any manual was written.");
+    auto part = [](const QString& what, const QStringList& manuals) {
+        return manuals.isEmpty() ? QString() : u' ' + what + QStringLiteral(": ") + manuals.join(QStringLiteral(", ")) + u'.';
+    };
+    return QStringLiteral("The write to the ZUL was stopped.") + part(QStringLiteral("Written in full"), full) +
+           part(QStringLiteral("Still receiving the console of the stopped write"), receiving) +
+           part(QStringLiteral("Partly written, data lost"), partly) +
+           part(QStringLiteral("Not written, keeps what it held"), untouched);
+}
+
+bool takeOverTransfer(std::int32_t operation) {
+    frmStatus::clearStandingLines();
+    if (!transferRunning()) return false;
+    frmStatus::standLine(operationTitle(operation), stopTransfer());
+    return true;
 }
 
 void resetGlobals() {

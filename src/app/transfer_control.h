@@ -48,6 +48,8 @@ struct ManualRows {
 // By the write's serial, then manual 1 to 5; kept whatever command runs
 // meanwhile, while the write's rows are queued or its end is unreported.
 inline std::map<std::int32_t, std::array<ManualRows, 5>> manualRows;
+// By the write's serial, the number of manuals it writes.
+inline std::map<std::int32_t, std::int32_t> writeManuals;
 // The rows of that write that never reached the platform.
 std::int32_t lostRows(std::int32_t serial);
 
@@ -73,16 +75,32 @@ QString successText(std::int32_t operation);
 // from its tag message until its result is shown, so also in Finished while
 // its last rows are still queued.
 bool transferRunning();
-// For a file command that takes the running transfer over: the transfer's
-// own report is dropped (its queued rows still go out), and the line given
-// back says that it was stopped and, for a write, what each manual got.
+// The status window's title for an operation.
+QString operationTitle(std::int32_t operation);
+// For a command that takes the running transfer over: the transfer's own
+// report is dropped (its queued rows still go out), and the line given back
+// says that it was stopped and, for a write, what each manual got.
 QString stopTransfer();
+// Starts a user's command: earlier commands' lines become ordinary text, and
+// a transfer under way is stopped, which the status window says first, under
+// the new operation's title, in a line that stays for the new command's
+// texts. True when a transfer was taken over.
+bool takeOverTransfer(std::int32_t operation);
 
 // Sends a served row's message to the chosen output; the platform's status,
 // 0 when the send was taken.
 std::int32_t sendToOutput(const std::string& message);
 // Where served rows go. Tests put a simulated chain here.
 inline std::function<std::int32_t(const std::string&)> sendRow = sendToOutput;
+
+// What a read has received, kept aside until its last block is in: the
+// console held then changes whole, and a read that ends early leaves it as it
+// was.
+struct ReadKeyboard {
+    std::string identity;   // the unit's identity reply
+    std::string block;      // its decoded program block
+};
+inline std::array<ReadKeyboard, 5> readKeyboards;
 
 // Appends a row to the outgoing queue, marked with the running operation.
 void queueRow(const std::string& text);

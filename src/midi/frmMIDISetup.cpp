@@ -1,6 +1,7 @@
 #include "midi/frmMIDISetup.h"
 
 #include "app/frmStatus.h"
+#include "app/transfer_control.h"
 #include "midi/CoreMIDImodule_3_21.h"
 #include "midi/frmDebug.h"
 #include "midi/framing.h"
@@ -38,12 +39,6 @@ QString rowText(QComboBox* menu, int row)
 const QString kNoServerText =
     QStringLiteral("The MIDI server could not be reached, so its devices are not listed.");
 const QString kLostText = QStringLiteral("Received MIDI data was lost!");
-
-bool inTransfer()
-{
-    using namespace modMcuGlobals;
-    return state != Idle && state != Finished && state != SuccessShown;
-}
 
 }  // namespace
 
@@ -390,7 +385,7 @@ void frmMIDISetup::noteLostBytes()
     if (lost > 0)
         frmDebug::showLostBytes(lost);
     // Between transfers nothing is awaited, and the next transfer may say it again.
-    if (!inTransfer()) {
+    if (!modMcuGlobals::transferRunning()) {
         lossReported_ = false;
         return;
     }

@@ -74,8 +74,25 @@ void endInterruptedTransfer() {
     frmStatus::appendStatusLine(QStringLiteral("ZUL data transfer interrupted!"));
 }
 
+// Puts a finished read's console in place, as a file's is: keyboard by
+// keyboard, each with its identity, then the rows. A settings window open on
+// the old console is brought over to the new one, so its Save cannot mix them.
+void landReadConsole(int32_t count) {
+    for (int32_t k = 1; k <= count; ++k) {
+        const g::ReadKeyboard& read = g::readKeyboards[static_cast<size_t>(k - 1)];
+        g::keyboardArray[static_cast<size_t>(k - 1)].ConfigId = 0;
+        if (!read.identity.empty()) handleGlobalIdResponse(read.identity);
+        g::currentKeyboard = k;
+        handleMcuProgram(read.block, 0);
+    }
+    g::currentKeyboard = count + 1;
+    g::heldKeyboards = count;
+    g::readKeyboards = {};
+    showManuals();
+}
+
 void handleIdentityReply(const std::string& message) {
-    handleGlobalIdResponse(message);
+    if (g::organOperation != g::LoadFromDevice) handleGlobalIdResponse(message);
     if (g::organOperation == g::WriteToDevice) {
         if (g::currentKeyboard == 1)
             frmStatus::appendStatusLine(QStringLiteral("Writing ZUL Program Data to Manual #1... ok"));
@@ -85,6 +102,8 @@ void handleIdentityReply(const std::string& message) {
         // The write step moves the state on, to the next keyboard or Finished.
         g::raiseQuestionBox();
     } else if (g::organOperation == g::LoadFromDevice) {
+        if (g::currentKeyboard >= 1 && g::currentKeyboard <= 5)
+            g::readKeyboards[static_cast<size_t>(g::currentKeyboard - 1)].identity = message;
         g::state = g::ReadIdentified;
     } else {
         // A file command took over between the steps of a device transfer.
@@ -125,13 +144,14 @@ void handleProgramResponse(const std::string& message) {
         return;
     }
     if (g::organOperation != g::LoadFromDevice) return;
-    handleMcuProgram(g::partialProgramMessage, 0);
+    if (g::currentKeyboard >= 1 && g::currentKeyboard <= 5)
+        g::readKeyboards[static_cast<size_t>(g::currentKeyboard - 1)].block = g::partialProgramMessage;
+    g::readyFlag = true;
     sendMcuReboot(g::currentKeyboard);
     g::currentKeyboard += 1;
     if (lastKeyboardDone()) {
-        g::heldKeyboards = g::currentKeyboard - 1;
+        landReadConsole(g::currentKeyboard - 1);
         g::enterFinished();
-        showManuals();
     } else {
         g::state = g::IdentifyKeyboard;
     }
@@ -193,7 +213,7 @@ void handleGlobalIdResponse(const std::string& message) {
 }
 
 void showManuals() {
-    for (int32_t r = 0; r <= 4; ++r) g::createControls(r, r < g::numKeyboards);
+    for (int32_t r = 0; r <= 4; ++r) g::createControls(r, r < g::heldKeyboards);
     frmMain* w = frmMain::frmMain_();
     w->shaInstructions()->setVisible(false);
     w->lblInstructions()->setVisible(false);

@@ -21,8 +21,10 @@ void ConvertMessageAndSend(const std::string& text) {
 }
 
 void sendGlobalIDRequest(int32_t device) {
-    // The coming reply, not an older one, is what the version window shows.
-    if (device >= 1 && device <= 5) g::keyboardArray[device - 1].ConfigId = 0;
+    // The coming reply, not an older one, is what the version window shows. A
+    // read keeps its replies aside until its console is whole.
+    if (device >= 1 && device <= 5 && g::organOperation != g::LoadFromDevice)
+        g::keyboardArray[device - 1].ConfigId = 0;
     std::string text = "F0 7E 00 06 01 ";
     g::MidAssign(text, 7, 2, hexStr(device));
     ConvertMessageAndSend(text);
@@ -30,7 +32,7 @@ void sendGlobalIDRequest(int32_t device) {
 }
 
 void sendStartTagging(bool quiet) {
-    if (!quiet) frmStatus::setStatusText(QStringLiteral("Testing cabling set-up..."));
+    if (!quiet) frmStatus::setTransferText(QStringLiteral("Testing cabling set-up..."));
     // Each unit adds one; in loopback nothing does, so one unit is faked.
     ConvertMessageAndSend("F0 00 20 1c 7f 04 02 " + hexStr(g::loopbackFlag ? 2 : 1));
     g::state = g::TagSent;

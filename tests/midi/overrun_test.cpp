@@ -195,6 +195,7 @@ protected:
         openRing();
         frmStatus::setStatusText(QStringLiteral("Loading..."));
         g::state = g::Idle;
+        g::organOperation = g::LoadFromDevice;
         w->receiveData();  // the first poll learns the count so far
     }
 

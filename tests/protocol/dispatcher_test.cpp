@@ -187,7 +187,7 @@ TEST_F(ProtocolTest, EchoedTagIsRefusedThenTheRealReplyCounts) {
 
 // ---- identity reply -----------------------------------------------------
 
-TEST_F(ProtocolTest, IdentityReplyDuringReadStoresFirmwareOfTheReplyingUnit) {
+TEST_F(ProtocolTest, IdentityReplyDuringReadIsKeptAsideAndLandsInTheReplyingUnit) {
     ZulChain chain(3);
     chain.unit(2).year = 21;
     chain.unit(2).month = 4;
@@ -201,6 +201,9 @@ TEST_F(ProtocolTest, IdentityReplyDuringReadStoresFirmwareOfTheReplyingUnit) {
     const auto lines = pump(chain);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], "MCU: Global ID response, device=2");
+    // The console held changes only once the read is whole.
+    EXPECT_EQ(g::keyboardArray[1].Year, 0);
+    modSysex::handleGlobalIdResponse(g::readKeyboards[1].identity);
     const keyboardInfo& kb = g::keyboardArray[1];
     EXPECT_EQ(std::vector<int>({kb.Year, kb.Month, kb.Day, kb.ProgramNumHi, kb.ProgramNumLo, kb.ConfigId}),
               std::vector<int>({21, 4, 30, 5, 7, 9}));
@@ -216,6 +219,7 @@ TEST_F(ProtocolTest, VersionZeroTwoIsShownAsThreeFour) {
     g::organOperation = g::LoadFromDevice;
     modSysex::sendGlobalIDRequest(1);
     pump(chain);
+    modSysex::handleGlobalIdResponse(g::readKeyboards[0].identity);
     const keyboardInfo& kb = g::keyboardArray[0];
     EXPECT_EQ(std::vector<int>({kb.ProgramNumHi, kb.ProgramNumLo, kb.Year, kb.Month, kb.Day}),
               std::vector<int>({3, 4, 11, 12, 11}));
@@ -242,6 +246,7 @@ TEST_F(ProtocolTest, ShortIdentityReplyReadsMissingFieldsAsZero) {
     modSysex::sendGlobalIDRequest(1);
     pump(chain);
     EXPECT_EQ(g::state, g::ReadIdentified);
+    modSysex::handleGlobalIdResponse(g::readKeyboards[0].identity);
     EXPECT_EQ(g::keyboardArray[0].Year, 20);
     EXPECT_EQ(g::keyboardArray[0].Day, 0);
     EXPECT_EQ(g::keyboardArray[0].ProgramNumHi, 0);
@@ -340,6 +345,7 @@ TEST_F(ProgramRead, FourResponsesFillTheBlockAndMoveToTheNextKeyboard) {
     ZulChain chain(2);
     loadChain(chain);
     g::numKeyboards = 2;
+    const std::uint8_t transposeBefore = g::transposeArray[10];
     const auto responses = request(chain, 1);
     ASSERT_EQ(responses.size(), 4u);
     std::vector<int> states;
@@ -351,8 +357,9 @@ TEST_F(ProgramRead, FourResponsesFillTheBlockAndMoveToTheNextKeyboard) {
     EXPECT_EQ(states, (std::vector<int>{43, 43, 43, 1}));
     EXPECT_EQ(g::currentKeyboard, 2);
     EXPECT_EQ(g::ProgramMessageSize, 256);
-    EXPECT_EQ(g::transposeArray[10], 3 + 20);
-    EXPECT_EQ(g::pistonArray2[0][0].programNumber(), 4);
+    // Kept aside until the last keyboard is in.
+    EXPECT_EQ(g::readKeyboards[0].block, std::string(chain.unit(1).block.begin(), chain.unit(1).block.end()));
+    EXPECT_EQ(g::transposeArray[10], transposeBefore);
     EXPECT_TRUE(g::readyFlag);
     EXPECT_EQ(takeQueued(), std::vector<std::string>{bytes("F0 00 20 1C 01 04 01 20 F7")});
 

@@ -82,7 +82,7 @@ TEST_F(ConfigFile, SaveWritesOneLowerCaseLinePerHeldKeyboardAndReportsOnceTheQue
     EXPECT_EQ(frmStatus::statusText(), QStringLiteral("Earlier text"));
     tick(1);
     EXPECT_EQ(frmStatus::statusText(), kSavedText);
-    EXPECT_EQ(frmStatus::frmStatus_()->windowTitle(), QStringLiteral("Earlier title"));
+    EXPECT_EQ(frmStatus::frmStatus_()->windowTitle(), QStringLiteral("Saving Program Data to File"));
     EXPECT_EQ(g::state, g::SuccessShown);
 }
 
@@ -241,33 +241,6 @@ TEST_F(ConfigFile, AFirstValueOfOneDigitIsTheFirstByteAndTheSecondValueIsKept)
     EXPECT_EQ(readFile(QStringLiteral("saved.zul")), fileOf({block}));
 }
 
-// ---- Empty files ---------------------------------------------------------------
-
-class EmptyFile : public ConfigFile, public ::testing::WithParamInterface<const char*> {};
-
-TEST_P(EmptyFile, HoldsNoKeyboardHidesEveryRowAndReportsSuccess)
-{
-    loadBlocks(threeKeyboards());
-    writeFile(QStringLiteral("empty.zul"), GetParam());
-    loadFrom(QStringLiteral("empty.zul"));
-    EXPECT_EQ(g::numKeyboards, 0);
-    EXPECT_EQ(g::heldKeyboards, 0);
-    EXPECT_EQ(g::currentKeyboard, 1);
-    EXPECT_EQ(g::state, g::Finished);
-    for (int r = 0; r < frmMain::kRows; ++r) {
-        EXPECT_FALSE(w->picKeyboard(r)->isVisible()) << r;
-        EXPECT_FALSE(w->lblKeyboards(r)->isVisible()) << r;
-        EXPECT_FALSE(w->recPistons(r)->isVisible()) << r;
-        EXPECT_FALSE(w->recPistons20(r)->isVisible()) << r;
-    }
-    EXPECT_EQ(w->lblLoadSource()->text(), QStringLiteral("Loaded from ") + nativePath("empty.zul"));
-    tick(1);
-    EXPECT_EQ(frmStatus::statusText(), kLoadedText);
-}
-
-INSTANTIATE_TEST_SUITE_P(Texts, EmptyFile, ::testing::Values("", "\xEF\xBB\xBF", "\n\n", " \r\n\t"),
-                         [](const auto& info) { return "Text" + std::to_string(info.index); });
-
 // ---- Refused files ---------------------------------------------------------------
 
 struct BadCase {
@@ -323,6 +296,11 @@ const BadCase kBadFiles[] = {
     {"NonAsciiByte", [] { return withValue(goodLine(1), 9, "\xC3\xA9") + "\n"; },
      "Line 1: value 9 is not a hex number."},
     {"ByteOrderMarkOfUtf16", [] { return "\xFF\xFE" + goodLine(1) + "\n"; }, "Line 1: value 1 is not a hex number."},
+    // What a file caught while another program rewrites it mostly looks like.
+    {"EmptyFile", [] { return std::string(); }, "It holds no keyboard: a ZUL has 1 to 5."},
+    {"OnlyAByteOrderMark", [] { return std::string("\xEF\xBB\xBF"); }, "It holds no keyboard: a ZUL has 1 to 5."},
+    {"OnlyLineEnds", [] { return std::string("\n\n"); }, "It holds no keyboard: a ZUL has 1 to 5."},
+    {"OnlyBlanks", [] { return std::string(" \r\n\t"); }, "It holds no keyboard: a ZUL has 1 to 5."},
 };
 
 class RefusedFile : public ConfigFile, public ::testing::WithParamInterface<BadCase> {};

@@ -1,5 +1,5 @@
 // The file commands while a read or write of the chain runs, tick by tick:
-// a save leaves a write alone and is refused during a read, an open that
+// a save leaves the transfer alone and saves the console held, an open that
 // takes a transfer over first says what it stopped, and a refused command
 // with nothing running stands alone in the status window.
 
@@ -14,7 +14,6 @@ const QString kSaved = QStringLiteral("ZUL configuration data successfully writt
 const QString kLoaded = QStringLiteral("ZUL configuration data successfully loaded from a file!");
 const QString kWritten = QStringLiteral("Configuration data successfully written to the ZUL!");
 const QString kRead = QStringLiteral("Configuration data successfully loaded from ZUL!");
-const QString kReadUnderWay = QStringLiteral("A read from the ZUL is under way: save once it has finished.");
 
 QString writeLines(int upTo)
 {
@@ -82,7 +81,7 @@ TEST_F(ChainTransferTest, ASaveDuringAWriteSavesTheConsoleAndLeavesTheWriteToRea
 
 struct ReadPhaseCase {
     const char* name;
-    bool tagAnswered;   // otherwise the save comes before the tag reply, with nothing read yet
+    bool tagAnswered;   // otherwise the save comes before the tag reply
     QString atTheEnd;   // the status text once the read is over
 };
 
@@ -90,7 +89,7 @@ void PrintTo(const ReadPhaseCase& c, std::ostream* os) { *os << c.name; }
 
 class SaveDuringARead : public ChainTransferTest, public ::testing::WithParamInterface<ReadPhaseCase> {};
 
-TEST_P(SaveDuringARead, WritesOnlyAWholeConsoleAndTheReadGoesOn)
+TEST_P(SaveDuringARead, SavesTheConsoleHeldAndTheReadGoesOn)
 {
     holdConsole();
     main->loadOrgan();
@@ -99,23 +98,17 @@ TEST_P(SaveDuringARead, WritesOnlyAWholeConsoleAndTheReadGoesOn)
         ASSERT_TRUE(runUntil([] { return g::state == g::ProgramPartial && g::currentKeyboard == 2; }));
     const QString before = status();
 
+    // Keyboard 1 of the chain is read, but not yet the console held.
     saveTo(QStringLiteral("during.zul"));
-    if (GetParam().tagAnswered) {
-        // Keyboard 1 is the chain's already, the others not: nothing is written.
-        EXPECT_TRUE(dialogs.empty());
-        EXPECT_EQ(readFile(QStringLiteral("during.zul")), "(no file)");
-        EXPECT_EQ(status(), before + u'\n' + kReadUnderWay);
-        EXPECT_EQ(frmStatus::frmStatus_()->windowTitle(), QStringLiteral("Saving Program Data to File"));
-    } else {
-        // Nothing of the model has changed yet: the console held is saved.
-        EXPECT_EQ(readFile(QStringLiteral("during.zul")), fileOf(blocksOf(heldBlock)));
-        EXPECT_EQ(status(), QStringLiteral("Testing cabling set-up...\n") + kSaved);
-    }
+    EXPECT_EQ(readFile(QStringLiteral("during.zul")), fileOf(blocksOf(heldBlock)));
+    EXPECT_EQ(status(), before + u'\n' + kSaved);
+    EXPECT_EQ(frmStatus::frmStatus_()->windowTitle(), QStringLiteral("Saving Program Data to File"));
     EXPECT_EQ(g::organOperation, g::LoadFromDevice);
     EXPECT_EQ(g::operationSerial, read);
 
     ASSERT_TRUE(runUntilSuccessShown()) << status().toStdString();
     EXPECT_EQ(status(), GetParam().atTheEnd);
+    EXPECT_EQ(frmStatus::frmStatus_()->windowTitle(), QStringLiteral("Loading Program Data from ZUL"));
     EXPECT_EQ(g::heldKeyboards, kUnits);
     for (int k = 1; k <= kUnits; ++k)
         EXPECT_EQ(lowerHex(composedBlock(k)), lowerHex(chainBlock(k))) << k;
@@ -130,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(Phases, SaveDuringARead,
                                                              QStringLiteral("\nNumber of manuals detected = 3") +
                                                              requestLines(1, 3) + u'\n' + kRead},
                                            ReadPhaseCase{"ReadingBlocks", true,
-                                                         readLines(2) + u'\n' + kReadUnderWay + requestLines(3, 3) +
+                                                         readLines(2) + u'\n' + kSaved + requestLines(3, 3) +
                                                              u'\n' + kRead}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -189,12 +182,12 @@ INSTANTIATE_TEST_SUITE_P(
         OpenCase{"WriteBeforeItsTagReply", true, [](int) { return true; },
                  "The write to the ZUL was stopped before any manual was written.", {0, 0, 0}},
         OpenCase{"WriteWhileManual2IsSent", true, [](int write) { return servedRows(write, 2) == 2; },
-                 "The write to the ZUL was stopped. Written in full: Manual #1. Still being sent: Manual #2. "
-                 "Not written in full: Manual #3.",
+                 "The write to the ZUL was stopped. Written in full: Manual #1. Still receiving the console of the "
+                 "stopped write: Manual #2. Not written, keeps what it held: Manual #3.",
                  {4, 4, 0}},
         OpenCase{"WriteWithItsLastRowsQueued", true, [](int) { return g::state == g::Finished; },
-                 "The write to the ZUL was stopped. Written in full: Manual #1, Manual #2. Still being sent: "
-                 "Manual #3.",
+                 "The write to the ZUL was stopped. Written in full: Manual #1, Manual #2. Still receiving the "
+                 "console of the stopped write: Manual #3.",
                  {4, 4, 4}},
         OpenCase{"WriteWhoseLastRowsHaveGone", true,
                  [](int) { return g::state == g::Finished && g::queryTransmitQueue() == 0; },
@@ -202,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {4, 4, 4}},
         OpenCase{"ReadingBlocks", false,
                  [](int) { return g::state == g::ProgramPartial && g::currentKeyboard == 2; },
-                 "The read from the ZUL was stopped.", {0, 0, 0}}),
+                 "The read from the ZUL was stopped; nothing it read was kept.", {0, 0, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Refusals with no transfer running ---------------------------------------------------
@@ -221,18 +214,12 @@ class RefusalAfterASuccess : public ChainTransferTest, public ::testing::WithPar
 TEST_P(RefusalAfterASuccess, StandsAloneUnderItsTitleBelowTheKeptDeviceLines)
 {
     const Refused command = GetParam().command;
-    QString success;
-    if (command == Refused::SaveWithNothingHeld) {
-        // A file of no keyboard loads, and leaves nothing to save.
-        writeFile(QStringLiteral("empty.zul"), "");
-        loadFrom(QStringLiteral("empty.zul"));
-        success = kLoaded;
-    } else {
-        main->loadOrgan();
-        success = readLines(3) + u'\n' + kRead;
-    }
+    main->loadOrgan();
+    const QString success = readLines(3) + u'\n' + kRead;
     ASSERT_TRUE(runUntilSuccessShown());
     ASSERT_EQ(status(), success);
+    if (command == Refused::SaveWithNothingHeld)
+        g::heldKeyboards = 0;   // as before any read or open
     const QString device = QStringLiteral("The MIDI Out device \"#2: elsewhere\" could not be opened.");
     frmStatus::keepLine(frmStatus::Keeper::MidiSetup, device);
 

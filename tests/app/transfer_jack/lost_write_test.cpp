@@ -90,12 +90,14 @@ protected:
         return done();
     }
 
-    // A read after the write: its tag message replaces the whole text, the
-    // kept lines stay above it to the read's end.
-    void readAndKeep(const QString& kept)
+    // A read after the write: its tag message replaces the whole text, but
+    // for the line that says what it stopped; the kept lines stay above it
+    // to the read's end.
+    void readAndKeep(const QString& kept, const QString& stopped = QString())
     {
         command([this] { main->loadOrgan(); });
-        EXPECT_EQ(frmStatus::statusText(), QStringLiteral("Testing cabling set-up..."));
+        EXPECT_EQ(frmStatus::statusText(),
+                  (stopped.isEmpty() ? QString() : stopped + u'\n') + QStringLiteral("Testing cabling set-up..."));
         EXPECT_EQ(keptLines(), kept);
         ASSERT_TRUE(runUntilSuccessShown()) << frmStatus::statusText().toStdString();
         EXPECT_TRUE(frmStatus::statusText().endsWith(kRead)) << frmStatus::statusText().toStdString();
@@ -184,7 +186,9 @@ TEST_P(FailedSends, NameTheManualAtOnceAndCountOnlyItsRows)
 
     if (c.readTakesOver) {
         // The read takes the write over: its loss stays above everything the read says.
-        readAndKeep(keptLinesOf(c.reported));
+        readAndKeep(keptLinesOf(c.reported),
+                    QStringLiteral("The write to the ZUL was stopped. Written in full: Manual #1. Partly written, "
+                                   "data lost: Manual #2. Not written, keeps what it held: Manual #3."));
         return;
     }
     ASSERT_EQ(g::state, g::SuccessShown) << frmStatus::statusText().toStdString();
@@ -275,8 +279,8 @@ TEST_F(ServerKilledMidWrite, TheManualIsNamedAtOnceAndTheEndCountsOnlyItsRows)
     // The write still comes to its end: keyboard 2's last two updates and
     // its restart are what it lost.
     ASSERT_TRUE(runUntilSuccessShown()) << frmStatus::statusText().toStdString();
-    EXPECT_TRUE(frmStatus::statusText().endsWith(QStringLiteral("\nWriting ZUL Program Data to Manual #2... ok\n") +
-                                                 failureLine(3)))
+    EXPECT_TRUE(frmStatus::statusText().endsWith(
+        QStringLiteral("\nWriting ZUL Program Data to Manual #2... not fully written\n") + failureLine(3)))
         << frmStatus::statusText().toStdString();
     EXPECT_EQ(updatesIn(1), 4);
     EXPECT_EQ(updatesIn(2), 2);

@@ -1,0 +1,394 @@
+// The console held stays one whole console, tick by tick against the
+// simulated chain: a read changes it only once its last block is in, a read
+// that ends early leaves it as it was, a command that takes a transfer over
+// says what it stopped, and the status lines of a result stay true and in
+// view.
+
+#include "chain_fixture.h"
+
+#include <array>
+
+using namespace zultest;
+namespace g = modMcuGlobals;
+
+namespace {
+
+const QString kSaved = QStringLiteral("ZUL configuration data successfully written to a file!");
+const QString kLoaded = QStringLiteral("ZUL configuration data successfully loaded from a file!");
+const QString kWritten = QStringLiteral("Configuration data successfully written to the ZUL!");
+const QString kRead = QStringLiteral("Configuration data successfully loaded from ZUL!");
+const QString kReadStopped = QStringLiteral("The read from the ZUL was stopped; nothing it read was kept.");
+
+std::vector<std::string> blocksOf(std::string (*block)(int))
+{
+    std::vector<std::string> blocks;
+    for (int k = 1; k <= 3; ++k)
+        blocks.push_back(block(k));
+    return blocks;
+}
+
+// A file of two keyboards, other than both consoles.
+std::vector<std::string> otherFile()
+{
+    return {normalBlock(1, true, 3), normalBlock(2, true, 3)};
+}
+
+struct Rows {
+    std::array<bool, 5> shown{};
+    std::array<QString, 5> labels;
+    bool operator==(const Rows&) const = default;
+};
+
+Rows rowsOf(frmMain* w)
+{
+    Rows rows;
+    for (int r = 0; r < 5; ++r) {
+        rows.shown[static_cast<std::size_t>(r)] = !w->picKeyboard(r)->isHidden();
+        rows.labels[static_cast<std::size_t>(r)] = w->lblKeyboards(r)->text();
+    }
+    return rows;
+}
+
+// What the window shows above the status text: the kept lines.
+QString keptLines()
+{
+    const QString all = frmStatus::frmStatus_()->txtStatus()->toPlainText();
+    return all.left(all.size() - frmStatus::statusText().size());
+}
+
+int servedRows(int serial, int k)
+{
+    return g::manualRows[serial][static_cast<std::size_t>(k - 1)].served;
+}
+
+class WholeConsole : public ChainTransferTest {
+protected:
+    void SetUp() override
+    {
+        ChainTransferTest::SetUp();
+        holdConsole();
+        modSysex::showManuals();
+    }
+
+    // Sends fail for the rows of these manuals' blocks.
+    void failRowsOf(std::vector<int> manuals, int onlyFirst = 1000)
+    {
+        g::sendRow = [this, manuals, onlyFirst, failed = 0](const std::string& message) mutable {
+            const int k = modSysex::blockWriteKeyboard(message);
+            if (std::find(manuals.begin(), manuals.end(), k) != manuals.end() && failed < onlyFirst) {
+                ++failed;
+                return 1;
+            }
+            chain.feed(message);
+            return 0;
+        };
+    }
+
+    void expectHeldConsole(const ModelSnapshot& before, const Rows& rows)
+    {
+        EXPECT_TRUE(ModelSnapshot{} == before);
+        EXPECT_EQ(g::heldKeyboards, kUnits);
+        EXPECT_EQ(rowsOf(main), rows);
+    }
+};
+
+// ---- A read that ends early ------------------------------------------------------------
+
+enum class End { TimeOut, BadBlock, ReadAgain, Write, Open };
+
+struct EarlyEndCase {
+    const char* name;
+    End how;
+    int keyboard;   // the keyboard whose block is being read when the read ends
+};
+
+void PrintTo(const EarlyEndCase& c, std::ostream* os) { *os << c.name; }
+
+class ReadEndingEarly : public WholeConsole, public ::testing::WithParamInterface<EarlyEndCase> {};
+
+}  // namespace
+
+TEST_P(ReadEndingEarly, LeavesTheConsoleHeldAsItWas)
+{
+    const EarlyEndCase& c = GetParam();
+    if (c.how == End::TimeOut)
+        chain.unit(c.keyboard).dropResponse = 3;
+    if (c.how == End::BadBlock)
+        chain.unit(c.keyboard).highByteResponse = 2;
+    const ModelSnapshot before;
+    const Rows rows = rowsOf(main);
+    ASSERT_TRUE(rows.shown[2] && !rows.shown[3]);
+
+    main->loadOrgan();
+    if (c.how == End::TimeOut || c.how == End::BadBlock) {
+        ASSERT_TRUE(runUntil([] { return g::state == g::Idle; })) << status().toStdString();
+        EXPECT_EQ(g::currentKeyboard, c.keyboard);
+        EXPECT_TRUE(status().endsWith(QStringLiteral("Loading from ZUL aborted!"))) << status().toStdString();
+    } else {
+        ASSERT_TRUE(runUntil([&] { return g::state == g::ProgramPartial && g::currentKeyboard == c.keyboard; }));
+        // The blocks read so far are kept aside.
+        expectHeldConsole(before, rows);
+        switch (c.how) {
+        case End::ReadAgain:
+            main->loadOrgan();
+            EXPECT_EQ(status(), kReadStopped + QStringLiteral("\nTesting cabling set-up..."));
+            break;
+        case End::Write:
+            g::writeChanges();
+            EXPECT_EQ(status(), kReadStopped + QStringLiteral("\nRequesting Configuration.."));
+            break;
+        default: {
+            const QString readSoFar = status();
+            writeFile(QStringLiteral("other.zul"), fileOf(otherFile()));
+            loadFrom(QStringLiteral("other.zul"));
+            EXPECT_EQ(status(), readSoFar + u'\n' + kReadStopped);
+            for (int k = 1; k <= 2; ++k)
+                EXPECT_EQ(lowerHex(composedBlock(k)), lowerHex(otherFile()[static_cast<std::size_t>(k - 1)])) << k;
+            EXPECT_EQ(g::heldKeyboards, 2);
+            ASSERT_TRUE(runUntilSuccessShown());
+            EXPECT_EQ(status(), readSoFar + u'\n' + kReadStopped + u'\n' + kLoaded);
+            return;
+        }
+        }
+    }
+    expectHeldConsole(before, rows);
+    // A save now, whatever runs, writes the console from before the read.
+    saveTo(QStringLiteral("after.zul"));
+    EXPECT_EQ(readFile(QStringLiteral("after.zul")), fileOf(blocksOf(heldBlock)));
+
+    if (c.how == End::Write) {
+        // The write that took the read over sends every unit the console held.
+        ASSERT_TRUE(runUntilSuccessShown()) << status().toStdString();
+        EXPECT_TRUE(status().endsWith(kWritten)) << status().toStdString();
+        for (int k = 1; k <= kUnits; ++k) {
+            EXPECT_EQ(lowerHex(blockIn(k)), lowerHex(heldBlock(k))) << k;
+            EXPECT_EQ(lowerHex(composedBlock(k)), lowerHex(heldBlock(k))) << k;
+        }
+    }
+    if (c.how == End::ReadAgain) {
+        ASSERT_TRUE(runUntilSuccessShown()) << status().toStdString();
+        EXPECT_EQ(status().split(u'\n').front(), kReadStopped);
+        EXPECT_TRUE(status().endsWith(kRead));
+        for (int k = 1; k <= kUnits; ++k)
+            EXPECT_EQ(lowerHex(composedBlock(k)), lowerHex(chainBlock(k))) << k;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, ReadEndingEarly,
+                         ::testing::Values(EarlyEndCase{"TimeOutAtKeyboard1", End::TimeOut, 1},
+                                           EarlyEndCase{"TimeOutAtKeyboard2", End::TimeOut, 2},
+                                           EarlyEndCase{"TimeOutAtKeyboard3", End::TimeOut, 3},
+                                           EarlyEndCase{"BadBlockAtKeyboard1", End::BadBlock, 1},
+                                           EarlyEndCase{"BadBlockAtKeyboard3", End::BadBlock, 3},
+                                           EarlyEndCase{"ReadAgainAtKeyboard2", End::ReadAgain, 2},
+                                           EarlyEndCase{"WriteAtKeyboard1", End::Write, 1},
+                                           EarlyEndCase{"WriteAtKeyboard2", End::Write, 2},
+                                           EarlyEndCase{"WriteAtKeyboard3", End::Write, 3},
+                                           EarlyEndCase{"OpenAtKeyboard3", End::Open, 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WholeConsole, AReadThatEndsPutsTheWholeConsoleInPlaceAtOnce)
+{
+    main->loadOrgan();
+    // Up to the last block, the console held is the one from before.
+    const ModelSnapshot before;
+    const Rows rows = rowsOf(main);
+    ASSERT_TRUE(runUntil([] { return g::state == g::ProgramPartial && g::currentKeyboard == 3; }));
+    expectHeldConsole(before, rows);
+    ASSERT_TRUE(runUntil([] { return g::state == g::Finished; }));
+    for (int k = 1; k <= kUnits; ++k) {
+        EXPECT_EQ(lowerHex(composedBlock(k)), lowerHex(chainBlock(k))) << k;
+        EXPECT_EQ(g::keyboardArray[static_cast<std::size_t>(k - 1)].ConfigId, chain.unit(k).configId) << k;
+    }
+    EXPECT_EQ(g::heldKeyboards, kUnits);
+}
+
+// ---- A read that waits --------------------------------------------------------------------
+
+namespace {
+
+struct WaitCase {
+    const char* name;
+    void (*misbehave)(ZulChain&);
+    const char* lastLine;   // what the read says last while it waits
+};
+
+void PrintTo(const WaitCase& c, std::ostream* os) { *os << c.name; }
+
+class SaveWhileAReadWaits : public WholeConsole, public ::testing::WithParamInterface<WaitCase> {};
+
+}  // namespace
+
+TEST_P(SaveWhileAReadWaits, SavesTheConsoleHeldAndItsLineStaysThroughTheResendsAndHints)
+{
+    GetParam().misbehave(chain);
+    const ModelSnapshot before;
+    main->loadOrgan();
+    runUntil([] { return false; }, 100);
+    ASSERT_TRUE(g::transferRunning());
+
+    saveTo(QStringLiteral("during.zul"));
+    EXPECT_EQ(readFile(QStringLiteral("during.zul")), fileOf(blocksOf(heldBlock)));
+    const QString atSave = status();
+    EXPECT_TRUE(atSave.endsWith(u'\n' + kSaved)) << atSave.toStdString();
+
+    // Long enough for resends and for the hint that replaces the text.
+    runUntil([] { return false; }, 700);
+    ASSERT_TRUE(g::transferRunning());
+    EXPECT_NE(status(), atSave);
+    EXPECT_TRUE(status().split(u'\n').contains(kSaved)) << status().toStdString();
+    EXPECT_TRUE(status().endsWith(QString::fromUtf8(GetParam().lastLine))) << status().toStdString();
+    EXPECT_TRUE(ModelSnapshot{} == before);
+
+    // The user's next command: the line is ordinary text again.
+    main->loadOrgan();
+    EXPECT_EQ(status(), kReadStopped + QStringLiteral("\nTesting cabling set-up..."));
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, SaveWhileAReadWaits,
+                         ::testing::Values(WaitCase{"ForASilentUnit2", [](ZulChain& c) { c.unit(2).silent = true; },
+                                                    "Retrying..."},
+                                           WaitCase{"ForAValidCount", [](ZulChain& c) { c.tagValueOverride = 9; },
+                                                    "Invalid number of manuals detected. A valid ZUL can't be found!"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Taking a write over ---------------------------------------------------------------
+
+namespace {
+
+enum class Taker { Read, Write, Open };
+
+struct TakerCase {
+    const char* name;
+    Taker taker;
+    const char* title;
+};
+
+void PrintTo(const TakerCase& c, std::ostream* os) { *os << c.name; }
+
+class TakingAWriteOver : public WholeConsole, public ::testing::WithParamInterface<TakerCase> {};
+
+}  // namespace
+
+TEST_P(TakingAWriteOver, FirstSaysWhatEachManualGot)
+{
+    const TakerCase& c = GetParam();
+    // Manual 2 loses its first update: its later rows still go out.
+    failRowsOf({2}, 1);
+    g::writeChanges();
+    const int write = g::operationSerial;
+    ASSERT_TRUE(runUntil([&] { return servedRows(write, 2) == 2; })) << status().toStdString();
+    const QString stopped = QStringLiteral(
+        "The write to the ZUL was stopped. Written in full: Manual #1. Partly written, data lost: Manual #2. "
+        "Not written, keeps what it held: Manual #3.");
+    const QString before = status();
+
+    switch (c.taker) {
+    case Taker::Read:
+        main->loadOrgan();
+        EXPECT_EQ(status(), stopped + QStringLiteral("\nTesting cabling set-up..."));
+        break;
+    case Taker::Write:
+        g::writeChanges();
+        EXPECT_EQ(status(), stopped + QStringLiteral("\nRequesting Configuration.."));
+        break;
+    case Taker::Open:
+        writeFile(QStringLiteral("other.zul"), fileOf(otherFile()));
+        loadFrom(QStringLiteral("other.zul"));
+        EXPECT_EQ(status(), before + u'\n' + stopped);
+        break;
+    }
+    EXPECT_EQ(frmStatus::frmStatus_()->windowTitle(), QString::fromUtf8(c.title));
+    // The manual that lost rows says so on its own line, not " ok".
+    EXPECT_TRUE(before.contains(QStringLiteral("Writing ZUL Program Data to Manual #2... not fully written")))
+        << before.toStdString();
+    EXPECT_TRUE(keptLines().startsWith(QStringLiteral("Manual #2 was not fully written")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Takers, TakingAWriteOver,
+                         ::testing::Values(TakerCase{"Read", Taker::Read, "Loading Program Data from ZUL"},
+                                           TakerCase{"Write", Taker::Write, "Writing Program Data to ZUL"},
+                                           TakerCase{"Open", Taker::Open, "Loading Program Data from File"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Status lines that stay true -------------------------------------------------------
+
+TEST_F(WholeConsole, AWriteThatReachesEveryManualClearsTheLossLinesThoughItIsStoppedBeforeItsEnd)
+{
+    failRowsOf({3});
+    g::writeChanges();
+    ASSERT_TRUE(runUntilSuccessShown()) << status().toStdString();
+    ASSERT_TRUE(keptLines().startsWith(QStringLiteral("Manual #3 was not fully written")));
+
+    g::sendRow = [this](const std::string& message) {
+        chain.feed(message);
+        return 0;
+    };
+    g::writeChanges();
+    // Its last row has gone, its end is not reported yet.
+    ASSERT_TRUE(runUntil([] { return g::state == g::Finished && g::queryTransmitQueue() == 0; }));
+    EXPECT_EQ(keptLines(), QString());
+
+    writeFile(QStringLiteral("other.zul"), fileOf(otherFile()));
+    loadFrom(QStringLiteral("other.zul"));
+    EXPECT_TRUE(status().endsWith(
+        QStringLiteral("\nThe write to the ZUL was stopped. Written in full: Manual #1, Manual #2, Manual #3.")))
+        << status().toStdString();
+    EXPECT_FALSE(frmStatus::frmStatus_()->txtStatus()->toPlainText().contains(QStringLiteral("not fully written")));
+}
+
+TEST_F(WholeConsole, AWritesResultIsShownUnderItsOwnTitleAfterASaveWhileItsRowsWereQueued)
+{
+    g::writeChanges();
+    ASSERT_TRUE(runUntil([] { return g::state == g::Finished && g::queryTransmitQueue() > 0; }));
+    saveTo(QStringLiteral("during.zul"));
+    EXPECT_EQ(frmStatus::frmStatus_()->windowTitle(), QStringLiteral("Saving Program Data to File"));
+    ASSERT_TRUE(runUntilSuccessShown());
+    EXPECT_TRUE(status().endsWith(kSaved + u'\n' + kWritten)) << status().toStdString();
+    EXPECT_EQ(frmStatus::frmStatus_()->windowTitle(), QStringLiteral("Writing Program Data to ZUL"));
+}
+
+namespace {
+
+struct FollowingCase {
+    const char* name;
+    bool open;   // otherwise a save
+    const char* title;
+    QString text;
+};
+
+void PrintTo(const FollowingCase& c, std::ostream* os) { *os << c.name; }
+
+class FileCommandRightAfterARead : public WholeConsole, public ::testing::WithParamInterface<FollowingCase> {};
+
+}  // namespace
+
+TEST_P(FileCommandRightAfterARead, IsShownInViewOnceTheReadsSuccessHasBeen)
+{
+    const FollowingCase& c = GetParam();
+    main->loadOrgan();
+    // The last block is in; the read's success waits for its restart row.
+    ASSERT_TRUE(runUntil([] { return g::state == g::Finished; }));
+    ASSERT_GT(g::queryTransmitQueue(), 0);
+    if (c.open) {
+        writeFile(QStringLiteral("other.zul"), fileOf(otherFile()));
+        loadFrom(QStringLiteral("other.zul"));
+    } else {
+        saveTo(QStringLiteral("after.zul"));
+        EXPECT_EQ(readFile(QStringLiteral("after.zul")), fileOf(blocksOf(chainBlock)));
+    }
+    ASSERT_TRUE(runUntilSuccessShown());
+    EXPECT_TRUE(status().endsWith(kRead));
+
+    ASSERT_TRUE(runUntil([&] { return status() == c.text; }, 100)) << status().toStdString();
+    EXPECT_TRUE(frmStatus::isShown());
+    EXPECT_EQ(frmStatus::frmStatus_()->windowTitle(), QString::fromUtf8(c.title));
+    // Its own display ends as any does.
+    ASSERT_TRUE(runUntil([] { return !frmStatus::isShown(); }, 100));
+    EXPECT_EQ(status(), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, FileCommandRightAfterARead,
+                         ::testing::Values(FollowingCase{"Save", false, "Saving Program Data to File", kSaved},
+                                           FollowingCase{"Open", true, "Loading Program Data from File", kLoaded}),
+                         [](const auto& info) { return std::string(info.param.name); });

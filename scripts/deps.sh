@@ -22,16 +22,33 @@ ZUL_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev libjack
 
 zul_jobs() { nproc 2>/dev/null || echo 2; }
 
+# The JACK server zul_start_jack started, while it runs; empty otherwise.
+# Set before anything can fail, so that an exit trap calling zul_stop_jack
+# stops a server that was started, whatever ends the script.
+zul_jack_pid=""
+
 # Starts the JACK server $1 (dummy driver, synchronous, so no MIDI event of a
 # late client is dropped) with its output in $2, unless it runs already;
 # zul_jack_pid is then the started server's pid, or empty. Fails when the
-# server does not come up.
+# server does not come up, which it then stops: a server left behind holds
+# one of the eight places in libjack's table of servers.
 zul_start_jack() {
     zul_jack_pid=""
     jack_wait -s "$1" -c 2>/dev/null | grep -q "^running" && return 0
     jackd -n "$1" -S --no-realtime -d dummy -r 48000 -p 256 >"$2" 2>&1 &
     zul_jack_pid=$!
     jack_wait -s "$1" -w -t 15 >/dev/null 2>&1 && return 0
+    zul_stop_jack
     echo "The JACK server $1 did not start; see $2"
     return 1
+}
+
+# Stops the server zul_start_jack started, if any, and waits for its end.
+zul_stop_jack() {
+    [ -n "$zul_jack_pid" ] || return 0
+    # It may have ended by itself; under set -e neither may end the caller.
+    kill -TERM "$zul_jack_pid" 2>/dev/null || true
+    wait "$zul_jack_pid" 2>/dev/null || true
+    zul_jack_pid=""
+    return 0
 }

@@ -21,14 +21,7 @@ build_tree "$root/build"
 echo "== Building with AddressSanitizer and UndefinedBehaviorSanitizer"
 build_tree "$root/build-asan" -DZUL_SANITIZE=ON
 
-jack_pid=""
-stop_jack() {
-    if [ -n "$jack_pid" ]; then
-        kill "$jack_pid" 2>/dev/null || true
-        wait "$jack_pid" 2>/dev/null || true
-    fi
-}
-trap stop_jack EXIT
+trap zul_stop_jack EXIT
 server="${JACK_DEFAULT_SERVER:-default}"
 if jack_wait -s "$server" -c 2>/dev/null | grep -q "^running"; then
     echo "== Using the JACK server already running"
@@ -36,7 +29,6 @@ else
     echo "== Starting a JACK server"
 fi
 zul_start_jack "$server" "$root/build/jackd.log" || exit 1
-jack_pid=$zul_jack_pid
 
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"

@@ -25,14 +25,20 @@ start_server() {  # name log; leaves the pid in server_pid
     server_pid=$!
 }
 
+churning="$logs/churning"
+churn_loop=""
+finish() {
+    rm -f "$churning"
+    [ -n "$churn_loop" ] && wait "$churn_loop" 2>/dev/null
+    zul_stop_jack
+}
+trap finish EXIT
 zul_start_jack "$suite" "$logs/suite.log" || exit 1
-suite_pid=$zul_jack_pid
 export JACK_DEFAULT_SERVER="$suite"
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 
 # The other server: up for a moment, then gone, now crashed, now stopped.
-churning="$logs/churning"
 touch "$churning"
 (
     n=0
@@ -54,16 +60,6 @@ touch "$churning"
     wait "$pid" 2>/dev/null
 ) &
 churn_loop=$!
-
-finish() {
-    rm -f "$churning"
-    wait "$churn_loop" 2>/dev/null
-    if [ -n "$suite_pid" ]; then
-        kill -TERM "$suite_pid" 2>/dev/null
-        wait "$suite_pid" 2>/dev/null
-    fi
-}
-trap finish EXIT
 
 suites="$("$build/test_midi" --gtest_list_tests | grep -v '^ ' | sed 's/[./].*//' | sort -u | paste -sd'|')"
 passed=0

@@ -24,15 +24,13 @@ for tree in build build-asan; do
 done
 
 suite="${JACK_DEFAULT_SERVER:-zul-stress-tests}"
-suite_pid=""
 load_pid=""
 finish() {
     [ -n "$load_pid" ] && { kill -TERM "$load_pid" 2>/dev/null; wait "$load_pid" 2>/dev/null; }
-    [ -n "$suite_pid" ] && { kill -TERM "$suite_pid" 2>/dev/null; wait "$suite_pid" 2>/dev/null; }
+    zul_stop_jack
 }
 trap finish EXIT
 zul_start_jack "$suite" "$logs/jackd.log" || exit 1
-suite_pid=$zul_jack_pid
 export JACK_DEFAULT_SERVER="$suite"
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"

@@ -3,12 +3,13 @@
 
 #include "app/Pictures.h"
 #include "app/ZULConfig2x.h"
+#include "app/frmStatus.h"
 #include "app/transfer_control.h"
 #include "ui/main_window/frmMain.h"
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
@@ -100,7 +101,17 @@ QString frmMain::documentationPage()
 bool frmMain::_mnuOnlineDocs_Action()
 {
     const QString page = documentationPage();
-    if (!page.isEmpty())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+    if (page.isEmpty() || openInBrowser(QUrl::fromLocalFile(page)))
+        return true;
+    // The desktop tells only its error output; with the page's place the
+    // user can still open it by hand.
+    const QString title = QStringLiteral("Documentation");
+    const QString line = QStringLiteral("No browser could open the documentation. Its page is %1")
+                             .arg(QDir::toNativeSeparators(QFileInfo(page).absoluteFilePath()));
+    // A transfer's lines under way must stay.
+    if (modMcuGlobals::transferRunning())
+        frmStatus::reportLine(title, line);
+    else
+        frmStatus::reportAlone(title, line);
     return true;
 }

@@ -157,7 +157,10 @@ bool frmMIDISetup::event(QEvent* e)
 
 void frmMIDISetup::closeEvent(QCloseEvent* e)
 {
-    e->ignore();
+    // A window manager's close box, or its close command, is Cancel.
+    if (isVisible())
+        cmdCancel_Click();
+    e->accept();
 }
 
 void frmMIDISetup::Event_Activate()

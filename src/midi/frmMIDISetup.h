@@ -71,7 +71,7 @@ public:
     std::int32_t MyMIDIInPortRef = 0;
     std::int32_t MyMIDIOutPortRef = 0;
 
-    // Escape and the platform's close do nothing: only OK and Cancel hide it.
+    // Escape does nothing; the platform's close is Cancel (closeEvent).
     void reject() override {}
 
 protected:

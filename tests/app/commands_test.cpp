@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -147,5 +149,25 @@ TEST(Documentation, OpensTheLocalPageInTheDesktopsBrowser)
     QFile file(page.toLocalFile());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().contains("<title>ZULConfig: how to use the editor</title>"));
+    EXPECT_EQ(g::state, state);
+    EXPECT_FALSE(frmStatus::isCreated());
+}
+
+TEST(Documentation, WithoutABrowserTheStatusWindowNamesThePage)
+{
+    frmMain* w = openMain();
+    QList<QUrl> asked;
+    frmMain::openInBrowser = [&asked](const QUrl& url) {
+        asked.append(url);
+        return false;
+    };
+    const int state = g::state;
+    EXPECT_TRUE(w->_mnuOnlineDocs_Action());
+    frmMain::openInBrowser = QDesktopServices::openUrl;
+    ASSERT_EQ(asked.size(), 1);
+    const QString page = QDir::toNativeSeparators(QFileInfo(asked.front().toLocalFile()).absoluteFilePath());
+    EXPECT_TRUE(QFileInfo(page).isFile()) << page.toStdString();
+    EXPECT_TRUE(frmStatus::isShown());
+    EXPECT_EQ(frmStatus::statusText(), "No browser could open the documentation. Its page is " + page);
     EXPECT_EQ(g::state, state);
 }

@@ -46,6 +46,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <iostream>
 #include <memory>
 #include <thread>
 
@@ -271,8 +272,8 @@ int main(int argc, char** argv)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
-    if (!zultest::jackServerRunning()) {
-        std::fprintf(stderr, "no JACK server is running\n");
+    if (const auto server = zultest::jackServerState(); server != zultest::JackServer::Running) {
+        std::cerr << "the JACK server: " << server << "; the benchmarks need it running\n";
         return 1;
     }
     benchmark::Initialize(&argc, argv);

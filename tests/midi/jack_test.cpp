@@ -27,7 +27,7 @@ protected:
     void SetUp() override
     {
         // Never skipped: without the server these tests fail.
-        ASSERT_TRUE(zultest::jackServerRunning()) << "no JACK server is running";
+        ASSERT_EQ(zultest::jackServerState(), zultest::JackServer::Running) << "these tests need a running JACK server";
         startChain();
     }
 };

@@ -1,5 +1,6 @@
 // Without a JACK server (and without /dev/snd) nothing fails: the set-up
 // window lists no devices and says why, and no server is started for us.
+// The tests' own check that no server runs tells that from no answer.
 
 #include "midi_test_util.h"
 
@@ -10,9 +11,14 @@
 #include "support/main_window.h"
 #include "support/zul_chain_jack.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
+#include <string>
 
 using namespace CoreMIDImodule_3_21;
 namespace g = modMcuGlobals;
@@ -60,7 +66,7 @@ TEST(NoServer, TheSetUpWindowListsNoDevicesAndOkDoesNothing)
     // Asking never started a server: the one JACK_DEFAULT_SERVER names still
     // does not answer (asked from another process, so that this one's JACK
     // state stays the editor's).
-    EXPECT_FALSE(zultest::jackServerRunning());
+    EXPECT_EQ(zultest::jackServerState(), zultest::JackServer::NotRunning);
 }
 
 TEST(NoServer, TheWindowIsPlacedOverTheMainWindow)
@@ -104,3 +110,43 @@ TEST(NoServer, ListingAndOpeningPrintNothing)
     EXPECT_NE(send, 0);
     EXPECT_EQ(printed, "");
 }
+
+// The check behind the tests above and the suite's set-up: a jack_wait that
+// is missing or says nothing useful is no answer about the server.
+struct JackWaitCase {
+    const char* name;
+    const char* script;  // the body of the jack_wait on PATH; nullptr: none there
+    zultest::JackServer state;
+};
+
+void PrintTo(const JackWaitCase& c, std::ostream* os) { *os << c.name; }
+
+class JackServerCheck : public ::testing::TestWithParam<JackWaitCase> {};
+
+TEST_P(JackServerCheck, TellsNoServerFromNoAnswer)
+{
+    const JackWaitCase& c = GetParam();
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    if (c.script) {
+        QFile program(bin.filePath("jack_wait"));
+        ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+        program.write(QByteArray("#!/bin/sh\n") + c.script + "\n");
+        program.close();
+        ASSERT_TRUE(program.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+    }
+    setenv("PATH", bin.path().toLocal8Bit().constData(), 1);
+    EXPECT_EQ(zultest::jackServerState(), c.state);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    JackWait, JackServerCheck,
+    ::testing::Values(JackWaitCase{"Missing", nullptr, zultest::JackServer::CouldNotAsk},
+                      JackWaitCase{"FailsSilently", "exit 1", zultest::JackServer::CouldNotAsk},
+                      JackWaitCase{"FailsAfterAnswering", "echo 'not running'; exit 1",
+                                   zultest::JackServer::CouldNotAsk},
+                      JackWaitCase{"SaysSomethingElse", "echo 'cannot connect'",
+                                   zultest::JackServer::CouldNotAsk},
+                      JackWaitCase{"NoServer", "echo 'not running'", zultest::JackServer::NotRunning},
+                      JackWaitCase{"Server", "echo running", zultest::JackServer::Running}),
+    [](const ::testing::TestParamInfo<JackWaitCase>& info) { return std::string(info.param.name); });

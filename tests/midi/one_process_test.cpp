@@ -24,7 +24,7 @@ class OneProcess : public ChainFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(zultest::jackServerRunning()) << "no JACK server is running";
+        ASSERT_EQ(zultest::jackServerState(), zultest::JackServer::Running) << "these tests need a running JACK server";
         startChain();
     }
 

@@ -36,7 +36,7 @@ protected:
     void SetUp() override
     {
         // Never skipped: without the server these tests fail.
-        ASSERT_TRUE(jackServerRunning()) << "no JACK server is running";
+        ASSERT_EQ(jackServerState(), JackServer::Running) << "these tests need a running JACK server";
         frmChoice::frmChoice_()->hide();
         main = frmMain::frmMain_();
         main->Timer1()->stop();

@@ -158,28 +158,55 @@ void PrivateJackServer::end(int signal)
 }
 
 
-bool jackServerRunning()
+namespace {
+
+JackServer askJackWait()
 {
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (attempt > 0)
-            std::this_thread::sleep_for(50ms);
-        int out[2];
-        if (!makePipe(out))
-            return false;
-        const pid_t pid = spawn({"jack_wait", "-c"}, -1, out[1]);
-        closeFd(out[1]);
-        std::string said;
-        const auto line = [&] { return said.find('\n') != std::string::npos; };
-        const bool answered = pid > 0 && readUntil(out[0], said, Clock::now() + 30s, line);
-        closeFd(out[0]);
-        if (pid > 0 && !answered)
-            ::kill(pid, SIGKILL);
-        if (pid > 0)
-            waitFor(pid);
-        if (answered && said.rfind("running\n", 0) == 0)
-            return true;
+    int out[2];
+    if (!makePipe(out))
+        return JackServer::CouldNotAsk;
+    const pid_t pid = spawn({"jack_wait", "-c"}, -1, out[1]);
+    closeFd(out[1]);
+    std::string said;
+    const auto line = [&] { return said.find('\n') != std::string::npos; };
+    const bool answered = pid > 0 && readUntil(out[0], said, Clock::now() + 30s, line);
+    closeFd(out[0]);
+    if (pid > 0 && !answered)
+        ::kill(pid, SIGKILL);
+    const int status = pid > 0 ? waitFor(pid) : -1;
+    // Its answer counts only from a run that ended well.
+    if (!answered || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return JackServer::CouldNotAsk;
+    if (said.rfind("running\n", 0) == 0)
+        return JackServer::Running;
+    if (said.rfind("not running\n", 0) == 0)
+        return JackServer::NotRunning;
+    return JackServer::CouldNotAsk;
+}
+
+}  // namespace
+
+JackServer jackServerState()
+{
+    JackServer state = askJackWait();
+    if (state != JackServer::Running) {
+        std::this_thread::sleep_for(50ms);
+        state = askJackWait();
     }
-    return false;
+    return state;
+}
+
+std::ostream& operator<<(std::ostream& os, JackServer state)
+{
+    switch (state) {
+    case JackServer::Running:
+        return os << "running";
+    case JackServer::NotRunning:
+        return os << "not running";
+    case JackServer::CouldNotAsk:
+        return os << "could not ask jack_wait";
+    }
+    return os;
 }
 
 ZulChainJack::ZulChainJack(ZulChain& chain, const std::string& clientName) : chain_(chain)

@@ -20,15 +20,21 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <thread>
 
 namespace zultest {
 
-// True when the JACK server JACK_DEFAULT_SERVER names answers (asked twice,
-// by jack_wait, so that this process opens no client); never starts one.
-bool jackServerRunning();
+// What jack_wait says of the JACK server JACK_DEFAULT_SERVER names (asked
+// by it, so that this process opens no client); never starts one. A test
+// that counts on either answer fails on CouldNotAsk: jack_wait missing,
+// failing or not answering in time tells nothing about the server.
+enum class JackServer { Running, NotRunning, CouldNotAsk };
+// Asked again once when the first try does not say Running.
+JackServer jackServerState();
+std::ostream& operator<<(std::ostream& os, JackServer state);
 
 // A JACK server of the test's own (jackd -n name, dummy driver, synchronous),
 // which the test may kill and start again; never the suite's server. Checks

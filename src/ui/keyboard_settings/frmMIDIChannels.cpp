@@ -8,6 +8,7 @@
 #include "ui/keyboard_settings/design.h"
 #include "ui/main_window/frmMain.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QShowEvent>
 
@@ -324,6 +325,13 @@ void frmMIDIChannels::showEvent(QShowEvent* e)
         loadPending_ = true;
     // Not every window system activates a tool window when it shows.
     Event_Activate();
+}
+
+void frmMIDIChannels::closeEvent(QCloseEvent* e)
+{
+    if (isVisible())
+        cancelEvent();
+    e->accept();
 }
 
 void frmMIDIChannels::keyPressEvent(QKeyEvent* e)

@@ -97,14 +97,16 @@ public:
     void saveKeyboardInfo();
     void loadAllBoxes(std::int32_t row);
 
-    // Neither Escape's platform path nor the close command may hide or
-    // close it: Escape goes through Event_KeyDown, and it has no close box.
+    // Escape's platform path may not hide it: Escape goes through Event_KeyDown.
     void reject() override {}
 
 protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // It has no close box, but a window manager may give it one all the
+    // same, or close it otherwise: that is Cancel.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     frmMIDIChannels();

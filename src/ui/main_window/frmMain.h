@@ -6,14 +6,17 @@
 
 #include "app/Controls.h"
 
+#include <QDesktopServices>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QToolBar>
+#include <QUrl>
 #include <array>
 #include <cstdint>
+#include <functional>
 
 class QAction;
 class QCloseEvent;
@@ -124,6 +127,9 @@ public:
     static QMessageBox* makeAboutBox();
     // The documentation page of this installation; empty when it is missing.
     static QString documentationPage();
+    // Opens the documentation page in the desktop's browser; false when none
+    // took it. Tests put their own here.
+    static inline std::function<bool(const QUrl&)> openInBrowser = QDesktopServices::openUrl;
 
     bool _mnuLoadOrgan_Action();
     bool _mnuLoadFile_Action();

@@ -314,8 +314,11 @@ void frmPiston::keyPressEvent(QKeyEvent* e)
 
 void frmPiston::closeEvent(QCloseEvent* e)
 {
-    // It has no close box; only "Save", "Cancel" and Escape hide it.
-    e->ignore();
+    // It has no close box, but a window manager may give it one all the
+    // same, or close it otherwise: that is Cancel.
+    if (isVisible())
+        cancelEvent();
+    e->accept();
 }
 
 void frmPiston::cmdCancel_Action()

@@ -82,7 +82,7 @@ public:
     void Form_Load_event();
     void cancelEvent();
 
-    // Escape and the platform's close go through Event_KeyDown or nowhere.
+    // Escape goes through Event_KeyDown, the platform's close through closeEvent.
     void reject() override {}
 
 protected:

@@ -463,12 +463,14 @@ TEST(KeyboardSettingsLeaving, OtherKeysChangeNothingAndNoKeyCountsAsHandled)
     EXPECT_FALSE(w->isVisible());
 }
 
-TEST(KeyboardSettingsLeaving, TheCloseCommandDoesNotCloseIt)
+// Closing acts as Cancel (the settings close tests); the window is kept.
+TEST(KeyboardSettingsLeaving, TheCloseCommandHidesItOnly)
 {
     frmMIDIChannels* w = showFor(0);
-    EXPECT_FALSE(w->close());
-    EXPECT_TRUE(w->isVisible());
-    EXPECT_TRUE(frmMIDIChannels::isCreated());
+    EXPECT_TRUE(w->close());
+    EXPECT_FALSE(w->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(frmMIDIChannels::frmMIDIChannels_(), w);
 }
 
 struct ReturnCase {

@@ -509,12 +509,14 @@ TEST(PistonWindowLeaving, KeysAreNeverReportedAsHandledAndOnlyEscapeHides)
     EXPECT_FALSE(w->isVisible());
 }
 
-TEST(PistonWindowLeaving, ThePlatformsCloseDoesNotEndOrHideIt)
+// Closing acts as Cancel (the settings close tests); the window is kept.
+TEST(PistonWindowLeaving, ThePlatformsCloseHidesItOnly)
 {
     setConsole(1);
     frmPiston* w = showFor(0, 5);
-    EXPECT_FALSE(w->close());
-    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->close());
+    EXPECT_FALSE(w->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(frmPiston::frmPiston_(), w);
 }
 

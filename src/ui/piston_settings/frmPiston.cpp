@@ -235,6 +235,17 @@ void frmPiston::Form_Load_event()
     InitFromRange(cboBankSel(0), 0, 127, false);
     InitFromRange(cboBankSel(1), 0, 127, false);
     InitFromRange(cboBankSel(2), 1, 128, false);
+
+    // What the window first shows on each panel. Popups are kept in the
+    // order they were made, so panel 14's CASE row, whose change loads the
+    // NUM list, is set before the NUM row.
+    for (std::int32_t g = 1; g <= 14; ++g) {
+        PanelStart& start = panelStarts_[static_cast<std::size_t>(slotOf(g))];
+        for (QComboBox* c : shaInstructions(g)->findChildren<QComboBox*>(Qt::FindDirectChildrenOnly))
+            start.popups.push_back({c, c->currentIndex(), c->isEnabled()});
+        for (QCheckBox* c : shaInstructions(g)->findChildren<QCheckBox*>(Qt::FindDirectChildrenOnly))
+            start.boxes.emplace_back(c, c->isChecked());
+    }
 }
 
 bool frmPiston::event(QEvent* e)

@@ -34,6 +34,15 @@ bool frmPiston::isCreated()
     return !instance_.isNull();
 }
 
+bool frmPiston::reloadIfShown()
+{
+    if (!instance_ || !instance_->isVisible())
+        return false;
+    instance_->loadedThisShowing_ = true;
+    instance_->Form_Activate_event();
+    return true;
+}
+
 frmPiston::frmPiston() : QDialog(nullptr)
 {
     instance_ = this;
@@ -293,7 +302,7 @@ void frmPiston::Form_Activate_event()
 
     lblPiston_->setText(QStringLiteral("Piston #") + QString::number(std::int64_t{piston_index} + 1) +
                         QStringLiteral(" on Manual #") +
-                        QString::number(std::int64_t{modMcuGlobals::numKeyboards} - piston_manual));
+                        QString::number(std::int64_t{modMcuGlobals::heldKeyboards} - piston_manual));
 
     if (piston_index == 0) {
         txtNote_->setText(QStringLiteral("Usually the SET piston"));

@@ -34,6 +34,8 @@ public:
     static frmPiston* frmPiston_();
     // True once the window exists; never creates it.
     static bool isCreated();
+    // While shown: reloads it from the model as opening does, dropping unsaved edits; true. Else false.
+    static bool reloadIfShown();
 
     // Set by the main window before each showing: keyboard row (0 to 4) and
     // piston within the row, the two indexes of the record being edited.

@@ -36,7 +36,7 @@ inline void setConsole(int keyboards, const std::array<int, 5>& idents = {20, 20
 {
     // Opening the main window starts the model, which would undo what is set here.
     mainWindow();
-    modMcuGlobals::numKeyboards = keyboards;
+    modMcuGlobals::numKeyboards = modMcuGlobals::heldKeyboards = keyboards;
     for (int r = 0; r < 5; ++r) {
         modMcuGlobals::keyboardArray[static_cast<std::size_t>(r)].MCU_EE_IDENT = static_cast<std::uint8_t>(idents[r]);
         modMcuGlobals::createControls(r, r < keyboards);

@@ -58,7 +58,7 @@ int main(int argc, char** argv)
     save(main, "frmMain_start");
 
     // Three keyboards, the middle one with 20 pistons, a few pistons in use.
-    modMcuGlobals::numKeyboards = 3;
+    modMcuGlobals::numKeyboards = modMcuGlobals::heldKeyboards = 3;
     modMcuGlobals::keyboardArray[1].MCU_EE_IDENT = 19;
     for (int row = 0; row < 5; ++row)
         modMcuGlobals::createControls(row, row < modMcuGlobals::numKeyboards);

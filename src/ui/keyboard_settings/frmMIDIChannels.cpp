@@ -30,6 +30,15 @@ bool frmMIDIChannels::isCreated()
     return !instance_.isNull();
 }
 
+bool frmMIDIChannels::reloadIfShown()
+{
+    if (!instance_ || !instance_->isVisible())
+        return false;
+    instance_->loadPending_ = false;
+    instance_->loadFromModel();
+    return true;
+}
+
 frmMIDIChannels::frmMIDIChannels() : QDialog(nullptr)
 {
     instance_ = this;
@@ -265,7 +274,7 @@ void frmMIDIChannels::loadFromModel()
 {
     using namespace modMcuGlobals;
     // Keyboards count down from the top, as the main window's row labels do.
-    lblMIDIChannels()->setText(QStringLiteral("Manual #") + QString::number(numKeyboards - currentDivision));
+    lblMIDIChannels()->setText(QStringLiteral("Manual #") + QString::number(heldKeyboards - currentDivision));
     // Only keyboards with a record have settings to show.
     if (currentDivision < 0 || currentDivision > 4)
         return;

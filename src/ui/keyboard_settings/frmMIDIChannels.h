@@ -29,6 +29,8 @@ public:
     static frmMIDIChannels* frmMIDIChannels_();
     // True once the window exists; never creates it.
     static bool isCreated();
+    // While shown: reloads it from the model as opening does, dropping unsaved edits; true. Else false.
+    static bool reloadIfShown();
 
     // Shows the window modally; returns once "Save", "Cancel" or Escape hid it.
     void ShowModal();

@@ -82,7 +82,7 @@ void modMcuGlobals::createControls(std::int32_t row, bool show)
     w->picKeyboard(row)->setVisible(show);
     w->lblKeyboards(row)->setVisible(show);
     // Rows count down: the first keyboard in transfers carries the highest number.
-    w->lblKeyboards(row)->setText(QStringLiteral("Manual #") + QString::number(numKeyboards - row));
+    w->lblKeyboards(row)->setText(QStringLiteral("Manual #") + QString::number(heldKeyboards - row));
 
     Canvas* strip24 = w->recPistons(row);
     Canvas* strip20 = w->recPistons20(row);

@@ -31,6 +31,22 @@ pistonInfo* frmPiston::pistonRecord() const
                                        [static_cast<std::size_t>(piston_index)];
 }
 
+void frmPiston::startPanel(std::int32_t g)
+{
+    const int slot = slotOf(g);
+    if (slot < 0)
+        return;
+    const PanelStart& start = panelStarts_[static_cast<std::size_t>(slot)];
+    // Setting a box from code runs no Action; the popups' enabled states are
+    // restored with their rows.
+    for (const auto& [box, ticked] : start.boxes)
+        box->setChecked(ticked);
+    for (const PopupStart& p : start.popups) {
+        p.popup->setCurrentIndex(p.row);
+        p.popup->setEnabled(p.enabled);
+    }
+}
+
 void frmPiston::restorePistonInfo()
 {
     const pistonInfo* r = pistonRecord();
@@ -40,6 +56,12 @@ void frmPiston::restorePistonInfo()
     // A group no row offers (the TQ-480 stop control) shows no panel.
     const bool offered = g >= 0 && g <= 14;
     cboFunction_->setCurrentIndex(offered ? g : -1);
+
+    // The other groups' panels show what the window first showed, never what
+    // the edit of an earlier piston, saved or cancelled, left there.
+    for (std::int32_t h = 1; h <= 14; ++h)
+        if (h != g)
+            startPanel(h);
 
     // Every panel starts from the piston's own channel, so choosing another
     // group never saves a channel that an earlier piston left there. Without
@@ -92,7 +114,12 @@ void frmPiston::restorePistonInfo()
 
 void frmPiston::savePistonInfo()
 {
-    const std::int32_t fg = cboFunction_->currentIndex();
+    std::int32_t fg = cboFunction_->currentIndex();
+    // A Bank Select that sends nothing is written as no function and reads
+    // back as one: it is saved as unassigned, so the record and the button
+    // say at once what the controller will hold.
+    if (fg == 9 && !chkBankSel(0)->isChecked() && !chkBankSel(1)->isChecked() && !chkBankSel(2)->isChecked())
+        fg = 0;
     pistonInfo* r = pistonRecord();
     // Without a chosen group (a stop-control piston as read) the record and
     // its button stay as they are, so the piston is written back as read.

@@ -34,6 +34,15 @@ bool frmPiston::isCreated()
     return !instance_.isNull();
 }
 
+bool frmPiston::reloadIfShown()
+{
+    if (!instance_ || !instance_->isVisible())
+        return false;
+    instance_->loadedThisShowing_ = true;
+    instance_->Form_Activate_event();
+    return true;
+}
+
 frmPiston::frmPiston() : QDialog(nullptr)
 {
     instance_ = this;
@@ -235,6 +244,17 @@ void frmPiston::Form_Load_event()
     InitFromRange(cboBankSel(0), 0, 127, false);
     InitFromRange(cboBankSel(1), 0, 127, false);
     InitFromRange(cboBankSel(2), 1, 128, false);
+
+    // What the window first shows on each panel. Popups are kept in the
+    // order they were made, so panel 14's CASE row, whose change loads the
+    // NUM list, is set before the NUM row.
+    for (std::int32_t g = 1; g <= 14; ++g) {
+        PanelStart& start = panelStarts_[static_cast<std::size_t>(slotOf(g))];
+        for (QComboBox* c : shaInstructions(g)->findChildren<QComboBox*>(Qt::FindDirectChildrenOnly))
+            start.popups.push_back({c, c->currentIndex(), c->isEnabled()});
+        for (QCheckBox* c : shaInstructions(g)->findChildren<QCheckBox*>(Qt::FindDirectChildrenOnly))
+            start.boxes.emplace_back(c, c->isChecked());
+    }
 }
 
 bool frmPiston::event(QEvent* e)
@@ -282,7 +302,7 @@ void frmPiston::Form_Activate_event()
 
     lblPiston_->setText(QStringLiteral("Piston #") + QString::number(std::int64_t{piston_index} + 1) +
                         QStringLiteral(" on Manual #") +
-                        QString::number(std::int64_t{modMcuGlobals::numKeyboards} - piston_manual));
+                        QString::number(std::int64_t{modMcuGlobals::heldKeyboards} - piston_manual));
 
     if (piston_index == 0) {
         txtNote_->setText(QStringLiteral("Usually the SET piston"));

@@ -14,6 +14,8 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 class pistonInfo;
 
@@ -32,6 +34,8 @@ public:
     static frmPiston* frmPiston_();
     // True once the window exists; never creates it.
     static bool isCreated();
+    // While shown: reloads it from the model as opening does, dropping unsaved edits; true. Else false.
+    static bool reloadIfShown();
 
     // Set by the main window before each showing: keyboard row (0 to 4) and
     // piston within the row, the two indexes of the record being edited.
@@ -125,6 +129,8 @@ private:
     void examineBrambelFunction(std::int32_t c);
     // The record being edited; null for a place no piston button has.
     pistonInfo* pistonRecord() const;
+    // Panel g back to what the window showed on it when first opened.
+    void startPanel(std::int32_t g);
 
     std::array<RoundRectangle*, kPanels> shaInstructions_{};
     std::array<QLabel*, kPanels> lblType_{};
@@ -147,6 +153,19 @@ private:
 
     // Each showing loads the record once, however often the window is activated.
     bool loadedThisShowing_ = false;
+
+    // What each panel showed when the window was first opened: a panel the
+    // piston does not use starts from it, not from an earlier piston's edit.
+    struct PopupStart {
+        QComboBox* popup;
+        int row;
+        bool enabled;
+    };
+    struct PanelStart {
+        std::vector<PopupStart> popups;
+        std::vector<std::pair<QCheckBox*, bool>> boxes;
+    };
+    std::array<PanelStart, kPanels> panelStarts_{};
 
     // State of the sub-choice rule, for the whole run.
     static inline bool notFirstTime_ = false;

@@ -7,6 +7,7 @@
 #include "keyboard_settings_test_util.h"
 #include "ui/main_window/keyboard_rows.h"
 #include "support/main_window.h"
+#include "support/modal_answer.h"
 
 using namespace kbtest;
 
@@ -106,16 +107,25 @@ TEST(KeyboardSettingsShowing, TitleLabelCountsKeyboardsDownFromTheTop)
                           {1, 0, "Manual #1"}};
     for (const Case& c : cases) {
         settings();
-        g::numKeyboards = c.numKeyboards;
+        g::numKeyboards = g::heldKeyboards = c.numKeyboards;
         EXPECT_EQ(showFor(c.division)->lblMIDIChannels()->text(), QLatin1String(c.text)) << c.text;
     }
+}
+
+TEST(KeyboardSettingsShowing, TitleCountsTheKeyboardsOfTheConsoleHeldNotThoseOfARead)
+{
+    settings();
+    g::heldKeyboards = 5;
+    // A read's count reply comes in long before its console does.
+    g::numKeyboards = 2;
+    EXPECT_EQ(showFor(1)->lblMIDIChannels()->text(), QStringLiteral("Manual #4"));
 }
 
 TEST(KeyboardSettingsShowing, FirstShowingLoadsTheKeyboardChosenForIt)
 {
     zultest::openMainWindow();
     fillModel();
-    g::numKeyboards = 5;
+    g::numKeyboards = g::heldKeyboards = 5;
     g::currentDivision = 0;
     // Made through its accessor (as the main window's Escape does) while
     // another keyboard was chosen: nothing is loaded yet.
@@ -206,7 +216,7 @@ TEST(KeyboardSettingsShowing, AKeyboardWithoutARecordIsNeitherReadNorWritten)
 {
     settings();
     fillModel();
-    g::numKeyboards = 5;
+    g::numKeyboards = g::heldKeyboards = 5;
     const std::vector<int> model = modelValues();
     for (int division : {-1, 5, 6, 1000}) {
         SCOPED_TRACE(division);
@@ -522,7 +532,7 @@ TEST_P(KeyboardSettingsFromPicture, AClickOnKeyboardPictureOpensItModallyShowing
     const int r = GetParam();
     frmMain* main = zultest::openMainWindow();
     fillModel();
-    g::numKeyboards = 5;
+    g::numKeyboards = g::heldKeyboards = 5;
     for (int row = 0; row < 5; ++row)
         modMcuGlobals::createControls(row, true);
     const std::vector<int> model = modelValues();
@@ -609,4 +619,102 @@ TEST(KeyboardSettingsModal, SaveWritesTheModelAndEndsTheModalShowing)
     EXPECT_NE(w->result(), 7);
     EXPECT_EQ(g::transposeArray[slot(2, 0)], 36);
     EXPECT_TRUE(keyboard(2).channels() & 1);
+}
+
+// ---- A read's console landing while the window is open --------------------------
+
+namespace {
+
+// Keyboard `to` takes what keyboard `from` holds, as a read that lands puts a
+// whole new console into the model.
+void land(int to, int from)
+{
+    keyboard(to) = keyboard(from);
+    for (int c = 0; c < 16; ++c) {
+        g::transposeArray[slot(to, c)] = g::transposeArray[slot(from, c)];
+        g::velocityArray[slot(to, c)] = g::velocityArray[slot(from, c)];
+        g::shoeArray[slot(to, c)] = g::shoeArray[slot(from, c)];
+    }
+}
+
+struct LandingCase {
+    int division;
+    int from;        // the keyboard whose values land on it
+    int keyboards;   // of the console that lands
+};
+
+std::string nameOf(const LandingCase& c)
+{
+    return "Keyboard" + std::to_string(c.division) + "Of" + std::to_string(c.keyboards);
+}
+
+void PrintTo(const LandingCase& c, std::ostream* os)
+{
+    *os << nameOf(c);
+}
+
+}  // namespace
+
+class KeyboardSettingsReload : public ::testing::TestWithParam<LandingCase> {};
+
+TEST_P(KeyboardSettingsReload, WhileOpenShowsTheConsoleThatLandedDropsTheEditAndSaveWritesIt)
+{
+    const LandingCase& c = GetParam();
+    settings();
+    fillModel();
+    g::numKeyboards = g::heldKeyboards = 5;
+    g::currentDivision = c.division;
+    bool reloaded = false;
+    QString title;
+    std::vector<int> shown, enabled, landed;
+    zultest::ModalAnswerer answerer(zultest::answering<frmMIDIChannels>([&](frmMIDIChannels* w) {
+        editEveryPane(w);
+        land(c.division, c.from);
+        g::numKeyboards = g::heldKeyboards = c.keyboards;
+        landed = modelValues();
+        reloaded = frmMIDIChannels::reloadIfShown();
+        title = w->lblMIDIChannels()->text();
+        shown = controlValues(w);
+        enabled = enabledStates(w);
+        w->OKButton()->click();
+    }));
+    frmMIDIChannels::frmMIDIChannels_()->ShowModal();
+
+    EXPECT_TRUE(reloaded);
+    EXPECT_EQ(title, QStringLiteral("Manual #%1").arg(c.keyboards - c.division));
+    EXPECT_EQ(modelValues(), landed);
+    // What a new showing of the new console shows.
+    frmMIDIChannels* w = showFor(c.division);
+    EXPECT_EQ(controlValues(w), shown);
+    EXPECT_EQ(enabledStates(w), enabled);
+}
+
+INSTANTIATE_TEST_SUITE_P(Landings, KeyboardSettingsReload,
+                         ::testing::Values(LandingCase{1, 3, 3}, LandingCase{0, 4, 5}, LandingCase{3, 0, 4}),
+                         [](const ::testing::TestParamInfo<LandingCase>& info) { return nameOf(info.param); });
+
+TEST(KeyboardSettingsReload, WithoutTheWindowShownNothingIsReloaded)
+{
+    zultest::openMainWindow();
+    fillModel();
+    g::numKeyboards = g::heldKeyboards = 5;
+    EXPECT_FALSE(frmMIDIChannels::reloadIfShown());
+    EXPECT_FALSE(frmMIDIChannels::isCreated());
+
+    frmMIDIChannels* w = showFor(1);
+    editEveryPane(w);
+    w->CancelButton()->click();
+    const std::vector<int> values = controlValues(w);
+    const std::vector<int> enabled = enabledStates(w);
+    const QString title = w->lblMIDIChannels()->text();
+    land(1, 3);
+    g::numKeyboards = g::heldKeyboards = 3;
+    const std::vector<int> model = modelValues();
+
+    EXPECT_FALSE(frmMIDIChannels::reloadIfShown());
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(controlValues(w), values);
+    EXPECT_EQ(enabledStates(w), enabled);
+    EXPECT_EQ(w->lblMIDIChannels()->text(), title);
+    EXPECT_EQ(modelValues(), model);
 }

@@ -51,7 +51,7 @@ void setModel(int numKeyboards, const std::array<int, 5>& idents)
 {
     // Opening the window starts the model, which would undo what is set here.
     mainWindow();
-    modMcuGlobals::numKeyboards = numKeyboards;
+    modMcuGlobals::numKeyboards = modMcuGlobals::heldKeyboards = numKeyboards;
     for (int r = 0; r < 5; ++r)
         modMcuGlobals::keyboardArray[static_cast<std::size_t>(r)].MCU_EE_IDENT = static_cast<std::uint8_t>(idents[r]);
 }
@@ -220,6 +220,15 @@ TEST(KeyboardRows, RowsOutsideZeroToFourChangeNothing)
         EXPECT_EQ(w->lblKeyboards(r)->text(), QStringLiteral("Manual #%1").arg(-r));
         EXPECT_EQ(placeOf(w->recPistons20(r)).y(), QList<int>({150, 257, 370, 479, 582})[r]);
     }
+}
+
+TEST(KeyboardRows, LabelCountsTheKeyboardsOfTheConsoleHeldNotThoseOfARead)
+{
+    setModel(5, {20, 20, 20, 20, 20});
+    // A read's count reply comes in long before its console does.
+    modMcuGlobals::numKeyboards = 2;
+    createControls(1, true);
+    EXPECT_EQ(mainWindow()->lblKeyboards(1)->text(), QStringLiteral("Manual #4"));
 }
 
 TEST(KeyboardRows, LabelTextIsWrittenAlsoForAHiddenRow)

@@ -49,41 +49,6 @@ void expectRecord(const pistonInfo& r, const Rec& e)
     EXPECT_EQ(r.bankSelProgramFlag, e.programFlag);
 }
 
-// A popup row, or for a check box 1 ticked and 0 not; by object name.
-struct Pick {
-    const char* control;
-    int row;
-};
-
-QWidget* named(frmPiston* w, const char* name)
-{
-    return w->findChild<QWidget*>(QLatin1String(name));
-}
-
-void expectShown(frmPiston* w, const Pick& p)
-{
-    SCOPED_TRACE(p.control);
-    QWidget* c = named(w, p.control);
-    ASSERT_NE(c, nullptr);
-    if (auto* box = qobject_cast<QCheckBox*>(c))
-        EXPECT_EQ(box->isChecked(), p.row == 1);
-    else
-        EXPECT_EQ(qobject_cast<QComboBox*>(c)->currentIndex(), p.row);
-}
-
-void pick(frmPiston* w, const Pick& p)
-{
-    SCOPED_TRACE(p.control);
-    QWidget* c = named(w, p.control);
-    ASSERT_NE(c, nullptr);
-    if (auto* box = qobject_cast<QCheckBox*>(c)) {
-        if (box->isChecked() != (p.row == 1))
-            box->click();
-    } else {
-        choose(qobject_cast<QComboBox*>(c), p.row);
-    }
-}
-
 struct SaveCase {
     const char* name;
     int manual;
@@ -305,5 +270,174 @@ INSTANTIATE_TEST_SUITE_P(Layouts, PistonSaveUnchanged, testing::Values(20, 19),
                          [](const testing::TestParamInfo<int>& info) {
                              return info.param == 20 ? std::string("TwentyFourPistons") : std::string("TwentyPistons");
                          });
+
+// ---- Panels of other groups start as the window first showed them ------------
+
+// A control as the window first shows it: a popup row (for a check box 1
+// ticked, 0 not) and whether it can be used.
+struct Start {
+    const char* control;
+    int row;
+    bool enabled = true;
+};
+
+struct PanelStartCase {
+    const char* name;
+    Rec a;                      // piston 1, edited first
+    std::vector<Pick> edits;    // then left with Cancel, or with Save when saveA
+    bool saveA;
+    Rec b;                      // piston 2, shown next
+    int group;                  // the group then chosen for piston 2
+    std::vector<Start> shown;
+    int numList = 0;            // the sub-choice list the NUM popup holds, for group 14
+};
+
+void PrintTo(const PanelStartCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const std::vector<Start> kBankRowsAtStart = {
+    {"chkBankSel_0", 1}, {"cboBankSel_0", 127},          // MSB 0, sent
+    {"chkBankSel_1", 1}, {"cboBankSel_1", 127},          // LSB 0, sent
+    {"chkBankSel_2", 0}, {"cboBankSel_2", 127, false},   // program 1, not sent
+};
+
+const PanelStartCase kPanelStartCases[] = {
+    {"BankSelectBoxesOfACancelledEdit", {9, 0, 1, 10, true, 5, true, 6, false},
+     {{"chkBankSel_0", 0}, {"chkBankSel_1", 0}, {"chkBankSel_2", 1}, {"cboBankSel_2", 20}}, false,
+     {0, 0, 0, 0}, 9, kBankRowsAtStart},
+    {"BankSelectRowsOfAStoredPiston", {9, 0, 3, 50, false, 0, true, 9, true}, {}, false, {7, 0, 2, 5}, 9,
+     kBankRowsAtStart},
+    {"ProgramNumber", {7, 0, 1, 5}, {{"cboProgramChange_7", 0}}, false, {0, 0, 0, 0}, 7,
+     {{"cboProgramChange_7", 127}}},
+    {"TremulantValue", {10, 0, 1, 64}, {{"cboProgramChange_10", 3}}, false, {1, 2, 4, 0}, 10,
+     {{"cboProgramChange_10", 126}}},
+    {"NoteNumber", {12, 0, 1, 61}, {{"cboProgramChange_12", 10}}, false, {9, 0, 1, 1, true, 0}, 12,
+     {{"cboProgramChange_12", 127}}},
+    {"CouplerType", {1, 3, 1, 0}, {{"cboType_1", 5}}, false, {0, 0, 0, 0}, 1, {{"cboType_1", 0}}},
+    {"GeneralChosenOnAnUnassignedPiston", {0, 0, 0, 0}, {{"cboFunction", 4}, {"cboType_4", 20}}, false,
+     {7, 0, 2, 5}, 4, {{"cboType_4", 0}}},
+    {"ScpopTypeOfAStoredPiston", {8, 40, 1, 40}, {}, false, {14, 0, 3, 0}, 8, {{"cboType_8", 0}}},
+    {"TremulantTypeOfASavedEdit", {2, 0, 1, 0}, {{"cboType_2", 2}}, true, {0, 0, 0, 0}, 2, {{"cboType_2", 0}}},
+    {"AllChannelsBox", {13, 0, 4, 0}, {{"chkMidiChannel_13", 1}}, false, {0, 0, 0, 0}, 13,
+     {{"chkMidiChannel_13", 0}, {"cboMidiChannel_13", 15}}},
+    // CASE 12h loads list 11 into the NUM popup; the first CASE row's list is 5.
+    {"BrambelCaseAndNum", {14, 0x12, 4, 0x12}, {{"cboMidiChannel_14", 2}}, false, {0, 0, 0, 0}, 14,
+     {{"cboType_14", 0}, {"cboMidiChannel_14", 0}}, 5},
+};
+
+class PistonPanelStart : public testing::TestWithParam<PanelStartCase> {};
+
+TEST_P(PistonPanelStart, AnotherPistonsEditNeverShowsOnThePanelOfAnotherGroup)
+{
+    const PanelStartCase& c = GetParam();
+    setConsole(1);
+    record(0, 1) = c.a.info();
+    frmPiston* w = showFor(0, 1);
+    for (const Pick& p : c.edits)
+        pick(w, p);
+    if (c.saveA)
+        w->cmdOK()->click();
+    else
+        w->cmdCancel()->click();
+
+    record(0, 2) = c.b.info();
+    w = showFor(0, 2);
+    choose(w->cboFunction(), c.group);
+    for (const Start& s : c.shown) {
+        SCOPED_TRACE(s.control);
+        expectShown(w, {s.control, s.row});
+        EXPECT_EQ(named(w, s.control)->isEnabled(), s.enabled);
+    }
+    if (c.numList)
+        EXPECT_EQ(rowsOf(w->cboMidiChannel(14)),
+                  rowsOf(modMcuGlobals::subMenuChoices[static_cast<std::size_t>(c.numList)]));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Panels, PistonPanelStart, testing::ValuesIn(kPanelStartCases),
+    [](const testing::TestParamInfo<PanelStartCase>& info) { return std::string(info.param.name); });
+
+TEST(PistonPanelStart, ABankSelectChosenAfterACancelledEditIsSavedAsShownAndReadsBack)
+{
+    setConsole(1);
+    record(0, 1) = Rec{9, 0, 1, 10, true, 5, true, 6, false}.info();
+    frmPiston* w = showFor(0, 1);
+    w->chkBankSel(0)->click();
+    w->chkBankSel(1)->click();
+    w->cmdCancel()->click();
+
+    record(0, 2) = makeRecord(0, 0, 0, 0);
+    w = showFor(0, 2);
+    choose(w->cboFunction(), 9);
+    choose(w->cboMidiChannel(9), 6);   // channel 10
+    w->cmdOK()->click();
+    expectRecord(record(0, 2), {9, 0, 10, 1, true, 0, true, 0, false});
+    EXPECT_EQ(buttonOf(0, 2)->toolTip(), QStringLiteral("Bank Select #1 MIDI Channel 10"));
+    const std::string block = blockOf(0);
+    for (auto [position, value] : pair(msbPair(2), 0x49, 0x80) + pair(lsbPair(2), 0x49, 0x00))
+        EXPECT_EQ(byteAt(block, position), value) << "position " << position;
+
+    record(0, 2) = makeRecord(0, 0, 0, 0);
+    modSysex::handleMcuProgram(block, 0);
+    expectRecord(record(0, 2), {9, 0, 10, 0, true, 0, true, 0, false});
+}
+
+// ---- A Bank Select that sends nothing --------------------------------------------
+
+struct EmptyBankCase {
+    const char* name;
+    int ident;                  // 20: 24-button strip
+    Rec before;
+    std::vector<Pick> picks;    // leave Bank Select chosen with no box ticked
+};
+
+void PrintTo(const EmptyBankCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const EmptyBankCase kEmptyBankCases[] = {
+    {"BankSelectPistonWithEveryBoxUnticked", 20, {9, 0, 4, 7, true, 9, true, 8, true},
+     {{"chkBankSel_0", 0}, {"chkBankSel_1", 0}, {"chkBankSel_2", 0}}},
+    {"UnassignedPistonGivenAnEmptyBankSelect", 20, {0, 0, 0, 0},
+     {{"cboFunction", 9}, {"chkBankSel_0", 0}, {"chkBankSel_1", 0}}},
+    {"ProgramChangeOnATwentyButtonRowGivenAnEmptyBankSelect", 19, {7, 0, 3, 5},
+     {{"cboFunction", 9}, {"chkBankSel_0", 0}, {"chkBankSel_1", 0}}},
+};
+
+class PistonEmptyBankSelect : public testing::TestWithParam<EmptyBankCase> {};
+
+TEST_P(PistonEmptyBankSelect, IsSavedUnassignedAndItsButtonShowsSoAtOnce)
+{
+    const EmptyBankCase& c = GetParam();
+    setConsole(1, {c.ident, 20, 20, 20, 20});
+    record(0, 5) = c.before.info();
+    modSysex::applyPistonButtonRule(0, 5);
+    frmPiston* w = showFor(0, 5);
+    for (const Pick& p : c.picks)
+        pick(w, p);
+    ASSERT_EQ(w->cboFunction()->currentIndex(), 9);
+    w->cmdOK()->click();
+
+    EXPECT_EQ(record(0, 5).functionGroup(), 0);
+    EXPECT_FALSE(buttonOf(0, 5)->hasBackColor());
+    EXPECT_TRUE(buttonOf(0, 5)->toolTip().isEmpty());
+    const std::string block = blockOf(0);
+    const int at = c.ident == 20 ? pair24(5) : pair20(5);
+    for (auto [position, value] : pair(at, 0xFF, 0xFF) + pair(msbPair(5), 0xFF, 0xFF) + pair(lsbPair(5), 0xFF, 0xFF))
+        EXPECT_EQ(byteAt(block, position), value) << "position " << position;
+
+    w = showFor(0, 5);
+    EXPECT_EQ(w->cboFunction()->currentIndex(), 0);
+    w->cmdCancel()->click();
+    modSysex::handleMcuProgram(block, 0);
+    EXPECT_EQ(record(0, 5).functionGroup(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pistons, PistonEmptyBankSelect, testing::ValuesIn(kEmptyBankCases),
+    [](const testing::TestParamInfo<EmptyBankCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

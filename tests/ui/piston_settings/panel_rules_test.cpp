@@ -311,6 +311,14 @@ INSTANTIATE_TEST_SUITE_P(
                std::to_string(info.param.keyboards);
     });
 
+TEST(PistonWindowShowing, TheManualIsCountedInTheConsoleHeldNotInARead)
+{
+    setConsole(5);
+    // A read's count reply comes in long before its console does.
+    modMcuGlobals::numKeyboards = 2;
+    EXPECT_EQ(showFor(1, 0)->lblPiston()->text(), QStringLiteral("Piston #1 on Manual #4"));
+}
+
 TEST(PistonWindowShowing, AHiddenNoteKeepsItsText)
 {
     setConsole(1);
@@ -646,4 +654,100 @@ TEST(PistonWindowClick, AnActivationWhileShownKeepsTheEditsAndANewShowingReloads
     w = showFor(0, 3);
     EXPECT_EQ(w->cboFunction()->currentIndex(), 7);
     EXPECT_EQ(w->cboProgramChange(7)->currentText(), QStringLiteral("5"));
+}
+
+// ---- A read's console landing while the window is open ---------------------
+
+pistonInfo bankSelect(int channel, int program, int msb)
+{
+    pistonInfo r = makeRecord(9, 0, channel, program);
+    r.bankSelMSBFlag = true;
+    r.bankSelMSB = msb;
+    r.bankSelProgramFlag = true;
+    return r;
+}
+
+struct LandingCase {
+    const char* name;
+    int manual;
+    int piston;
+    pistonInfo before;
+    std::vector<Pick> edits;    // not saved when the console lands
+    pistonInfo landed;
+    int keyboards;              // of the console that lands
+    std::vector<Pick> shown;
+    const char* line;
+    const char* tag;            // empty: not lit
+};
+
+void PrintTo(const LandingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const LandingCase kLandings[] = {
+    {"AnotherGroup", 1, 3, makeRecord(7, 0, 3, 5), {{"cboProgramChange_7", 0}, {"cboMidiChannel_7", 0}},
+     bankSelect(10, 100, 27), 3,
+     {{"cboFunction", 9}, {"chkBankSel_0", 1}, {"cboBankSel_0", 100}, {"chkBankSel_1", 0}, {"chkBankSel_2", 1},
+      {"cboBankSel_2", 28}, {"cboMidiChannel_9", 6}},
+     "Piston #4 on Manual #2", "Bank Select #100 MIDI Channel 10"},
+    {"TheSameGroupWithOtherValues", 0, 2, makeRecord(1, 3, 5, 0), {{"cboType_1", 4}}, makeRecord(1, 1, 12, 0), 5,
+     {{"cboFunction", 1}, {"cboType_1", 1}, {"cboMidiChannel_1", 4}}, "Piston #3 on Manual #5",
+     "Ahlborn Coupler #0 MIDI Channel 12"},
+    {"AnUnassignedPiston", 0, 19, makeRecord(12, 0, 1, 61), {{"cboFunction", 3}}, makeRecord(0, 0, 0, 0), 2,
+     {{"cboFunction", 0}}, "Piston #20 on Manual #2", ""},
+};
+
+class PistonWindowReload : public testing::TestWithParam<LandingCase> {};
+
+TEST_P(PistonWindowReload, WhileOpenShowsThePistonThatLandedDropsTheEditAndSaveWritesIt)
+{
+    const LandingCase& c = GetParam();
+    setConsole(5);
+    record(c.manual, c.piston) = c.before;
+    modSysex::applyPistonButtonRule(c.manual, c.piston);
+    bool reloaded = false;
+    zultest::ModalAnswerer answerer(zultest::answering<frmPiston>([&](frmPiston* w) {
+        for (const Pick& p : c.edits)
+            pick(w, p);
+        record(c.manual, c.piston) = c.landed;
+        modMcuGlobals::numKeyboards = modMcuGlobals::heldKeyboards = c.keyboards;
+        reloaded = frmPiston::reloadIfShown();
+        for (const Pick& p : c.shown)
+            expectShown(w, p);
+        EXPECT_EQ(w->lblPiston()->text(), QLatin1String(c.line));
+        w->cmdOK()->click();
+    }));
+    mainWindow()->cmdPiston_MouseDown(c.manual * 24 + c.piston, 0, 0);
+
+    EXPECT_TRUE(reloaded);
+    EXPECT_FALSE(frmPiston::frmPiston_()->isVisible());
+    EXPECT_EQ(record(c.manual, c.piston), c.landed);
+    const QString tag = QLatin1String(c.tag);
+    EXPECT_EQ(buttonOf(c.manual, c.piston)->hasBackColor(), !tag.isEmpty());
+    EXPECT_EQ(buttonOf(c.manual, c.piston)->toolTip(), tag);
+}
+
+INSTANTIATE_TEST_SUITE_P(Landings, PistonWindowReload, testing::ValuesIn(kLandings),
+                         [](const testing::TestParamInfo<LandingCase>& info) { return std::string(info.param.name); });
+
+TEST(PistonWindowReload, WithoutTheWindowShownNothingIsReloaded)
+{
+    setConsole(5);
+    EXPECT_FALSE(frmPiston::reloadIfShown());
+    EXPECT_FALSE(frmPiston::isCreated());
+
+    record(0, 1) = makeRecord(7, 0, 3, 5);
+    frmPiston* w = showFor(0, 1);
+    choose(w->cboFunction(), 8);
+    choose(w->cboType(8), 4);
+    w->cancelEvent();
+    const QStringList shown = snapshot(w) << w->lblPiston()->text();
+    record(0, 1) = makeRecord(2, 1, 9, 0);
+    modMcuGlobals::numKeyboards = modMcuGlobals::heldKeyboards = 3;
+
+    EXPECT_FALSE(frmPiston::reloadIfShown());
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(snapshot(w) << w->lblPiston()->text(), shown);
+    EXPECT_EQ(record(0, 1), makeRecord(2, 1, 9, 0));
 }

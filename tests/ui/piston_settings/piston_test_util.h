@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QStringList>
 #include <array>
@@ -35,7 +36,7 @@ inline void setConsole(int keyboards, const std::array<int, 5>& idents = {20, 20
 {
     // Opening the main window starts the model, which would undo what is set here.
     mainWindow();
-    modMcuGlobals::numKeyboards = keyboards;
+    modMcuGlobals::numKeyboards = modMcuGlobals::heldKeyboards = keyboards;
     for (int r = 0; r < 5; ++r) {
         modMcuGlobals::keyboardArray[static_cast<std::size_t>(r)].MCU_EE_IDENT = static_cast<std::uint8_t>(idents[r]);
         modMcuGlobals::createControls(r, r < keyboards);
@@ -74,6 +75,42 @@ inline void choose(QComboBox* menu, int row)
     ASSERT_GE(row, 0);
     ASSERT_LT(row, menu->count());
     menu->setCurrentIndex(row);
+}
+
+// A popup row, or for a check box 1 ticked and 0 not; by object name.
+struct Pick {
+    const char* control;
+    int row;
+};
+
+inline QWidget* named(frmPiston* w, const char* name)
+{
+    return w->findChild<QWidget*>(QLatin1String(name));
+}
+
+inline void expectShown(frmPiston* w, const Pick& p)
+{
+    SCOPED_TRACE(p.control);
+    QWidget* c = named(w, p.control);
+    ASSERT_NE(c, nullptr);
+    if (auto* box = qobject_cast<QCheckBox*>(c))
+        EXPECT_EQ(box->isChecked(), p.row == 1);
+    else
+        EXPECT_EQ(qobject_cast<QComboBox*>(c)->currentIndex(), p.row);
+}
+
+// What the user does to a control: picks a popup row, or ticks or unticks a box.
+inline void pick(frmPiston* w, const Pick& p)
+{
+    SCOPED_TRACE(p.control);
+    QWidget* c = named(w, p.control);
+    ASSERT_NE(c, nullptr);
+    if (auto* box = qobject_cast<QCheckBox*>(c)) {
+        if (box->isChecked() != (p.row == 1))
+            box->click();
+    } else {
+        choose(qobject_cast<QComboBox*>(c), p.row);
+    }
 }
 
 inline QStringList rowsOf(const QComboBox* menu)

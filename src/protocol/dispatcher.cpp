@@ -3,8 +3,10 @@
 #include "model/modMcuGlobals.h"
 #include "protocol/modSysex.h"
 #include "protocol/protocol_internal.h"
+#include "ui/keyboard_settings/frmMIDIChannels.h"
 #include "ui/main_window/frmMain.h"
 #include "ui/main_window/keyboard_rows.h"
+#include "ui/piston_settings/frmPiston.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -74,6 +76,44 @@ void endInterruptedTransfer() {
     frmStatus::appendStatusLine(QStringLiteral("ZUL data transfer interrupted!"));
 }
 
+bool shownWindow(QWidget* w) { return w != nullptr && w->isVisible(); }
+
+// A settings window open when a read's console lands shows the new console;
+// one on a keyboard or piston the new console lacks has nothing left to edit
+// and is cancelled.
+void bringSettingsWindowsOver() {
+    QString line;
+    if (frmMIDIChannels::isCreated() && shownWindow(frmMIDIChannels::frmMIDIChannels_())) {
+        if (g::currentDivision < g::heldKeyboards) {
+            frmMIDIChannels::reloadIfShown();
+            line = QStringLiteral("The keyboard settings window now shows the settings just read; "
+                                  "its unsaved changes were dropped.");
+        } else {
+            frmMIDIChannels::frmMIDIChannels_()->CancelButton()->click();
+            line = QStringLiteral("The keyboard settings window was closed: the console just read has no such "
+                                  "keyboard. Its unsaved changes were dropped.");
+        }
+    }
+    if (frmPiston::isCreated() && shownWindow(frmPiston::frmPiston_())) {
+        frmPiston* w = frmPiston::frmPiston_();
+        const int buttons =
+            w->piston_manual >= 0 && w->piston_manual < 5 &&
+                    g::keyboardArray[static_cast<size_t>(w->piston_manual)].MCU_EE_IDENT == 20
+                ? 24
+                : 20;
+        if (w->piston_manual < g::heldKeyboards && w->piston_index < buttons) {
+            frmPiston::reloadIfShown();
+            line = QStringLiteral("The piston settings window now shows the piston just read; "
+                                  "its unsaved changes were dropped.");
+        } else {
+            w->cmdCancel()->click();
+            line = QStringLiteral("The piston settings window was closed: the console just read has no such "
+                                  "piston. Its unsaved changes were dropped.");
+        }
+    }
+    if (!line.isEmpty()) frmStatus::appendStatusLine(line);
+}
+
 // Puts a finished read's console in place, as a file's is: keyboard by
 // keyboard, each with its identity, then the rows. A settings window open on
 // the old console is brought over to the new one, so its Save cannot mix them.
@@ -89,6 +129,7 @@ void landReadConsole(int32_t count) {
     g::heldKeyboards = count;
     g::readKeyboards = {};
     showManuals();
+    bringSettingsWindowsOver();
 }
 
 void handleIdentityReply(const std::string& message) {

@@ -6,6 +6,14 @@
 
 #include "chain_fixture.h"
 
+#include "support/modal_answer.h"
+#include "ui/keyboard_settings/frmMIDIChannels.h"
+#include "ui/piston_settings/frmPiston.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+
 #include <array>
 
 using namespace zultest;
@@ -392,3 +400,81 @@ INSTANTIATE_TEST_SUITE_P(Commands, FileCommandRightAfterARead,
                          ::testing::Values(FollowingCase{"Save", false, "Saving Program Data to File", kSaved},
                                            FollowingCase{"Open", true, "Loading Program Data from File", kLoaded}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- A settings window open when a read's console lands ---------------------------------
+
+namespace {
+
+struct OpenWindowCase {
+    const char* name;
+    bool piston;    // otherwise the keyboard settings window
+    int row;        // the keyboard row it edits, from 0
+    int keyboards;  // in the console the read brings
+    const char* line;
+};
+
+void PrintTo(const OpenWindowCase& c, std::ostream* os) { *os << c.name; }
+
+class SettingsWindowOpenWhenAReadLands : public WholeConsole, public ::testing::WithParamInterface<OpenWindowCase> {};
+
+}  // namespace
+
+TEST_P(SettingsWindowOpenWhenAReadLands, ShowsTheNewConsoleSoThatItsSaveKeepsItWhole)
+{
+    const OpenWindowCase& c = GetParam();
+    if (c.keyboards < kUnits)
+        chain.tagValueOverride = c.keyboards + 1;
+    main->loadOrgan();
+    ASSERT_TRUE(runUntil([] { return g::state == g::ProgramPartial; }));
+
+    bool openWhenLanded = false;
+    // The window is modal, but the ticks go on while it is open.
+    auto whileOpen = [&](QWidget* w, const std::function<void()>& edit, QAbstractButton* save) {
+        edit();
+        ASSERT_TRUE(runUntil([] { return g::state == g::Finished; }));
+        openWhenLanded = w->isVisible();
+        if (openWhenLanded)
+            save->click();
+    };
+    if (c.piston) {
+        frmPiston* w = frmPiston::frmPiston_();
+        w->piston_manual = c.row;
+        w->piston_index = 0;
+        ModalAnswerer answerer(answering<frmPiston>([&](frmPiston* p) {
+            whileOpen(p, [p] { p->cboFunction()->setCurrentIndex((p->cboFunction()->currentIndex() + 3) % 10); },
+                      p->cmdOK());
+        }));
+        w->ShowModal();
+    } else {
+        g::currentDivision = c.row;
+        ModalAnswerer answerer(answering<frmMIDIChannels>([&](frmMIDIChannels* k) {
+            whileOpen(k, [k] { k->chkChannel(0)->setChecked(!k->chkChannel(0)->isChecked()); }, k->OKButton());
+        }));
+        frmMIDIChannels::frmMIDIChannels_()->ShowModal();
+    }
+
+    EXPECT_EQ(openWhenLanded, c.row < c.keyboards);
+    EXPECT_TRUE(status().split(u'\n').contains(QString::fromUtf8(c.line))) << status().toStdString();
+    EXPECT_EQ(g::heldKeyboards, c.keyboards);
+    // The save wrote what the window showed: the console just read.
+    for (int k = 1; k <= c.keyboards; ++k)
+        EXPECT_EQ(lowerHex(composedBlock(k)), lowerHex(chainBlock(k))) << k;
+    ASSERT_TRUE(runUntilSuccessShown());
+    EXPECT_TRUE(status().endsWith(kRead));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, SettingsWindowOpenWhenAReadLands,
+    ::testing::Values(OpenWindowCase{"KeyboardSettings", false, 1, 3,
+                                     "The keyboard settings window now shows the settings just read; its unsaved "
+                                     "changes were dropped."},
+                      OpenWindowCase{"PistonSettings", true, 1, 3,
+                                     "The piston settings window now shows the piston just read; its unsaved changes "
+                                     "were dropped."},
+                      OpenWindowCase{"KeyboardSettingsOfAKeyboardTheReadLacks", false, 2, 2,
+                                     "The keyboard settings window was closed: the console just read has no such "
+                                     "keyboard. Its unsaved changes were dropped."},
+                      OpenWindowCase{"PistonSettingsOfAKeyboardTheReadLacks", true, 2, 2,
+                                     "The piston settings window was closed: the console just read has no such "
+                                     "piston. Its unsaved changes were dropped."}),
+    [](const auto& info) { return std::string(info.param.name); });

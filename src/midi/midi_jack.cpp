@@ -90,6 +90,9 @@ public:
         return available >= size_t{2} + length;
     }
 
+    // On any thread: every event written has been taken.
+    bool empty() const { return head_.load(std::memory_order_acquire) == tail_.load(std::memory_order_acquire); }
+
     void take(uint8_t* out, uint16_t length)
     {
         const size_t tail = tail_.load(std::memory_order_relaxed);
@@ -126,6 +129,8 @@ struct Session {
 
     jack_client_t* const client;
     std::atomic<bool> alive{true};
+    // Process cycles run so far.
+    std::atomic<uint64_t> cycles{0};
     // When the server's end was told (steady clock, ns); 0 before.
     std::atomic<int64_t> toldAt{0};
     // Our ports, between the process thread and the rest. Never held across
@@ -251,6 +256,7 @@ int onProcess(jack_nframes_t frames, void* arg)
         else
             fill(*slot, buffer);
     }
+    s->cycles.fetch_add(1, std::memory_order_release);
     return 0;
 }
 
@@ -450,7 +456,11 @@ public:
         : session(std::move(s)), destination_(std::move(destination))
     {
     }
-    ~Output() override { detach(*session, slot); }
+    ~Output() override
+    {
+        drain();
+        detach(*session, slot);
+    }
 
     OSStatus check() override
     {
@@ -469,6 +479,7 @@ public:
 
     bool send(const uint8_t* data, size_t size) override
     {
+        sent_.store(true);
         for (size_t at = 0; at < size;) {
             const auto length = static_cast<uint16_t>(std::min(size - at, kEventBytes));
             const auto end = std::chrono::steady_clock::now() + 2s;
@@ -486,7 +497,25 @@ public:
     Slot slot;
 
 private:
+    // A send taken before the close still leaves: the port goes only once
+    // the process thread has taken its bytes and one more cycle has run, so
+    // that the cycle that carried them is over for every client.
+    void drain()
+    {
+        if (!sent_.load())
+            return;
+        const auto end = std::chrono::steady_clock::now() + 2s;
+        auto waitFor = [&](auto done) {
+            while (!done() && session->alive.load() && std::chrono::steady_clock::now() < end)
+                std::this_thread::sleep_for(1ms);
+        };
+        waitFor([&] { return slot.ring->empty(); });
+        const uint64_t taken = session->cycles.load(std::memory_order_acquire);
+        waitFor([&] { return session->cycles.load(std::memory_order_acquire) >= taken + 2; });
+    }
+
     std::string destination_;
+    std::atomic<bool> sent_{false};
 };
 
 }  // namespace

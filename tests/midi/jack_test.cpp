@@ -194,7 +194,15 @@ TEST_F(OverJack, StrayAndRealTimeBytesFromTheWireAreFramedAway)
     EXPECT_EQ(CM_MIDIEventsNumber(0), 0);
 }
 
-TEST_F(OverJack, ABurstOfSendsArrivesWholeAndInOrder)
+namespace {
+
+// Whether the client closes right after the last send, as the set-up window
+// does when it comes up in the middle of a write.
+class Burst : public OverJack, public ::testing::WithParamInterface<bool> {};
+
+}  // namespace
+
+TEST_P(Burst, ArrivesWholeAndInOrder)
 {
     openChain();
     face->setAnswering(false);
@@ -206,16 +214,21 @@ TEST_F(OverJack, ABurstOfSendsArrivesWholeAndInOrder)
             m += static_cast<char>((i + j) & 0x7F);
         m += '\xF7';
         expected += m;
-        w->writeSysex(m, true);
+        ASSERT_EQ(w->writeSysex(m, true), 0);
         // Each send's bytes are its own: the next send must not reuse them.
         ASSERT_EQ(MIDISysexData->size(), m.size());
     }
+    if (GetParam())
+        w->CloseDevices();
     ASSERT_TRUE(face->waitForReceived(expected.size(), 10s));
     EXPECT_EQ(face->received().size(), expected.size());
     EXPECT_TRUE(face->received() == expected);
     midiPlatform::MIDIFlushSends();
     EXPECT_EQ(pendingSendCount(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(OverJack, Burst, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "TheClientClosingAtOnce" : "TheClientOpen"; });
 
 TEST_F(OverJack, ACompletedSendsRequestIsMarkedComplete)
 {

@@ -1,8 +1,9 @@
 // A write that cannot send all of a manual's rows, over a real JACK server
-// against the simulated chain: sends made to fail one by one, and a private
-// server killed in the middle of a write. The manual is named at once, in a
-// line that outlasts a following read, and the write's own end counts only
-// the rows that carry blocks.
+// against the simulated chain: sends made to fail one by one, a private
+// server killed in the middle of a write, and the MIDI set-up window opened
+// and OK'd in the middle of a write. The manual is named at once, in a line
+// that outlasts a following read, and the write's own end counts only the
+// rows that carry blocks, and only those that reached the chain as sent.
 
 #include "support/config_file_blocks.h"
 #include "support/console_over_jack.h"
@@ -295,3 +296,170 @@ TEST_F(ServerKilledMidWrite, TheManualIsNamedAtOnceAndTheEndCountsOnlyItsRows)
     }
     EXPECT_EQ(g::state, g::TagSent);
 }
+
+// ---- The set-up window opened and OK'd in the middle of a write ------------------------
+
+namespace {
+
+// What each unit got of its block: its four updates and its restart.
+constexpr int kBlockRows = 5;
+
+class SetUpMidWrite : public LostWrite {
+protected:
+    void startWrite()
+    {
+        makeChain(kUnits);
+        holdConsole();
+        command([] { g::writeChanges(); });
+        ASSERT_TRUE(setupAnswered) << setupOffered;
+        write = g::operationSerial;
+    }
+
+    // The oldest row is row `row` of manual's block (1 to 4 its updates, 5 its restart).
+    bool oldestIs(int manual, int row)
+    {
+        const std::string oldest = oldestRow();
+        return !oldest.empty() && modSysex::blockWriteKeyboard(modSysex::ConvertMessage(oldest)) == manual &&
+               servedRows(write, manual) == row - 1;
+    }
+
+    // Ticks until the next tick serves that row: at the write's pace the
+    // tick that brings n round to 0 serves.
+    bool tickUntilNextServes(int manual, int row)
+    {
+        return tickUntil([&] { return oldestIs(manual, row) && periodicTask::n == 9; });
+    }
+
+    // Opens the set-up window from the Options menu. Once it is up, and so
+    // has closed the client, `inside` runs; then the chain's rows are chosen
+    // and OK opens a new client.
+    void setUpAgain(const std::function<void(frmMIDISetup*)>& inside = {})
+    {
+        bool answered = false;
+        ModalAnswerer answerer(answering<frmMIDISetup>([&](frmMIDISetup* setup) {
+            // Answered at a later poll when not up yet.
+            if (!setup->isActiveWindow())
+                return;
+            EXPECT_EQ(midiPlatform::MIDIClientGetNotifyProc(setup->MyMIDIClientRef, nullptr, nullptr),
+                      midiPlatform::statusInvalidClient)
+                << "the window holds the client it had";
+            if (inside)
+                inside(setup);
+            answered = true;
+            chooseChainAndOk(setup);
+        }));
+        setupAnswered = false;
+        main->mnuMidiSetup()->trigger();
+        ASSERT_TRUE(answered);
+        ASSERT_TRUE(setupAnswered) << setupOffered;
+    }
+
+    // Runs the write to its end, then waits until the chain has the write's
+    // last row; the rows of its block that each unit got.
+    std::vector<int> finishWrite()
+    {
+        EXPECT_TRUE(runUntilSuccessShown()) << frmStatus::statusText().toStdString();
+        const std::string lastRestart = "f0 00 20 1c 0" + std::to_string(kUnits) + " 04 01 20 f7 ";
+        for (int i = 0; i < 300; ++i) {
+            const auto messages = receivedMessages();
+            if (!messages.empty() && messages.back() == lastRestart)
+                break;
+            std::this_thread::sleep_for(10ms);
+        }
+        std::vector<int> got(kUnits, 0);
+        for (const std::string& m : receivedMessages()) {
+            if (m.size() < 24 || (m.substr(15, 9) != "04 01 08 " && m.substr(15, 9) != "04 01 20 "))
+                continue;
+            const int unit = std::stoi(m.substr(12, 2), nullptr, 16);
+            if (unit >= 1 && unit <= kUnits)
+                got[static_cast<std::size_t>(unit - 1)] += 1;
+        }
+        return got;
+    }
+
+    // The write's end tells the truth about what the chain got: its success
+    // text only when every unit got its whole block.
+    void expectEndAsReceived(const std::vector<int>& got)
+    {
+        int missing = 0;
+        for (int rows : got)
+            missing += kBlockRows - rows;
+        EXPECT_TRUE(frmStatus::statusText().endsWith(u'\n' + (missing > 0 ? failureLine(missing) : kWritten)))
+            << "rows missing in the chain: " << missing << "\n"
+            << frmStatus::statusText().toStdString();
+    }
+
+    int write = 0;
+};
+
+}  // namespace
+
+TEST_F(SetUpMidWrite, ARowServedWhileTheWindowHoldsNoClientIsLostAndNamedAtOnce)
+{
+    startWrite();
+    ASSERT_TRUE(tickUntil([&] { return oldestIs(1, kBlockRows); })) << frmStatus::statusText().toStdString();
+    frmStatus::hideStatus();
+
+    setUpAgain([&](frmMIDISetup*) {
+        // Tick by tick, until unit 1's restart has left the queue.
+        for (int i = 0; i < 10 && servedRows(write, 1) < kBlockRows; ++i) {
+            ASSERT_EQ(keptLines(), QString());
+            main->Timer1_Action();
+        }
+        ASSERT_EQ(servedRows(write, 1), kBlockRows);
+        EXPECT_EQ(g::manualRows[write][0].lost, 1);
+        EXPECT_EQ(keptLines(), lossLine(1) + u'\n');
+        EXPECT_TRUE(frmStatus::isShown());
+    });
+
+    const std::vector<int> got = finishWrite();
+    EXPECT_EQ(got, (std::vector<int>{kBlockRows - 1, kBlockRows, kBlockRows}));
+    expectEndAsReceived(got);
+    EXPECT_EQ(keptLines(), lossLine(1) + u'\n');
+}
+
+namespace {
+
+// The window opens next to one row of a block: that row is served in the
+// tick just before the window opens, or in the tick just after OK.
+struct SetUpCase {
+    const char* name;
+    int manual;
+    int row;   // 1 to 4 an update, 5 the restart
+    bool servedFirst;
+};
+
+void PrintTo(const SetUpCase& c, std::ostream* os) { *os << c.name; }
+
+class SetUpAboutARow : public SetUpMidWrite, public ::testing::WithParamInterface<SetUpCase> {};
+
+}  // namespace
+
+TEST_P(SetUpAboutARow, TheWriteEndsInSuccessOnlyWhenEveryUnitGotItsWholeBlock)
+{
+    const SetUpCase& c = GetParam();
+    startWrite();
+    ASSERT_TRUE(tickUntilNextServes(c.manual, c.row)) << frmStatus::statusText().toStdString();
+    if (c.servedFirst) {
+        // Sent, and at once the window closes the client it went out by.
+        main->Timer1_Action();
+        ASSERT_EQ(servedRows(write, c.manual), c.row);
+    }
+    setUpAgain();
+    if (!c.servedFirst) {
+        main->Timer1_Action();
+        ASSERT_EQ(servedRows(write, c.manual), c.row);
+    }
+    EXPECT_EQ(keptLines(), QString());
+
+    const std::vector<int> got = finishWrite();
+    EXPECT_EQ(got, std::vector<int>(kUnits, kBlockRows));
+    expectEndAsReceived(got);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SetUpAboutARow,
+    ::testing::Values(SetUpCase{"TheRestartOfManual1JustBefore", 1, 5, true},
+                      SetUpCase{"AnUpdateOfManual2JustBefore", 2, 2, true},
+                      SetUpCase{"TheRestartOfManual1JustAfter", 1, 5, false}),
+    [](const auto& info) { return std::string(info.param.name); });

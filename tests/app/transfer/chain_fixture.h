@@ -17,6 +17,12 @@
 
 namespace zultest {
 
+// The success texts of the four operations.
+inline const QString kSaved = QStringLiteral("ZUL configuration data successfully written to a file!");
+inline const QString kLoaded = QStringLiteral("ZUL configuration data successfully loaded from a file!");
+inline const QString kWritten = QStringLiteral("Configuration data successfully written to the ZUL!");
+inline const QString kRead = QStringLiteral("Configuration data successfully loaded from ZUL!");
+
 class ChainTransferTest : public TransferTest, protected AnsweredFileDialogs {
 protected:
     static constexpr int kUnits = 3;
@@ -47,6 +53,15 @@ protected:
     // before the test's transfer. Keyboard 2 has 20 buttons.
     static std::string chainBlock(int k) { return normalBlock(k, k != 2, 1); }
     static std::string heldBlock(int k) { return normalBlock(k, k != 2, 2); }
+
+    // The blocks of every unit, made by chainBlock or heldBlock.
+    static std::vector<std::string> blocksOf(std::string (*block)(int))
+    {
+        std::vector<std::string> blocks;
+        for (int k = 1; k <= kUnits; ++k)
+            blocks.push_back(block(k));
+        return blocks;
+    }
 
     // The console read or opened before the test's transfer.
     static void holdConsole()

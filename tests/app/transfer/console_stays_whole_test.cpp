@@ -21,19 +21,7 @@ namespace g = modMcuGlobals;
 
 namespace {
 
-const QString kSaved = QStringLiteral("ZUL configuration data successfully written to a file!");
-const QString kLoaded = QStringLiteral("ZUL configuration data successfully loaded from a file!");
-const QString kWritten = QStringLiteral("Configuration data successfully written to the ZUL!");
-const QString kRead = QStringLiteral("Configuration data successfully loaded from ZUL!");
 const QString kReadStopped = QStringLiteral("The read from the ZUL was stopped; nothing it read was kept.");
-
-std::vector<std::string> blocksOf(std::string (*block)(int))
-{
-    std::vector<std::string> blocks;
-    for (int k = 1; k <= 3; ++k)
-        blocks.push_back(block(k));
-    return blocks;
-}
 
 // A file of two keyboards, other than both consoles.
 std::vector<std::string> otherFile()

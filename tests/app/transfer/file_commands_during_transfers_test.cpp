@@ -10,10 +10,6 @@ namespace g = modMcuGlobals;
 
 namespace {
 
-const QString kSaved = QStringLiteral("ZUL configuration data successfully written to a file!");
-const QString kLoaded = QStringLiteral("ZUL configuration data successfully loaded from a file!");
-const QString kWritten = QStringLiteral("Configuration data successfully written to the ZUL!");
-const QString kRead = QStringLiteral("Configuration data successfully loaded from ZUL!");
 
 QString writeLines(int upTo)
 {
@@ -40,14 +36,6 @@ QString readLines(int upTo)
 int servedRows(int serial, int k)
 {
     return g::manualRows[serial][static_cast<std::size_t>(k - 1)].served;
-}
-
-std::vector<std::string> blocksOf(std::string (*block)(int))
-{
-    std::vector<std::string> blocks;
-    for (int k = 1; k <= 3; ++k)
-        blocks.push_back(block(k));
-    return blocks;
 }
 
 }  // namespace

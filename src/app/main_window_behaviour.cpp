@@ -100,8 +100,6 @@ void frmMain::loadOrgan()
     frmStatus::showStatus();
     lblInstructions()->setVisible(false);
     shaInstructions()->setVisible(false);
-    lblLoadSource()->setText(QStringLiteral("Loaded from manual(s)"));
-    lblLoadSource()->setVisible(true);
     modSysex::sendMcuReboot(127);
     modSysex::sendStartTagging(false);
 }

@@ -129,6 +129,9 @@ void landReadConsole(int32_t count) {
     g::heldKeyboards = count;
     g::readKeyboards = {};
     showManuals();
+    frmMain* w = frmMain::frmMain_();
+    w->lblLoadSource()->setText(QStringLiteral("Loaded from manual(s)"));
+    w->lblLoadSource()->setVisible(true);
     bringSettingsWindowsOver();
 }
 

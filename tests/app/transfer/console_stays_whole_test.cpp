@@ -64,6 +64,7 @@ protected:
         ChainTransferTest::SetUp();
         holdConsole();
         modSysex::showManuals();
+        main->lblLoadSource()->setText(QStringLiteral("Loaded from /a/console.zul"));
     }
 
     // Sends fail for the rows of these manuals' blocks.
@@ -85,6 +86,7 @@ protected:
         EXPECT_TRUE(ModelSnapshot{} == before);
         EXPECT_EQ(g::heldKeyboards, kUnits);
         EXPECT_EQ(rowsOf(main), rows);
+        EXPECT_EQ(main->lblLoadSource()->text(), QStringLiteral("Loaded from /a/console.zul"));
     }
 };
 
@@ -197,6 +199,7 @@ TEST_F(WholeConsole, AReadThatEndsPutsTheWholeConsoleInPlaceAtOnce)
         EXPECT_EQ(g::keyboardArray[static_cast<std::size_t>(k - 1)].ConfigId, chain.unit(k).configId) << k;
     }
     EXPECT_EQ(g::heldKeyboards, kUnits);
+    EXPECT_EQ(main->lblLoadSource()->text(), QStringLiteral("Loaded from manual(s)"));
 }
 
 // ---- A read that waits --------------------------------------------------------------------

@@ -24,6 +24,8 @@ TEST_F(TransferTest, AReadWithAValidSetUpQueuesTheRestartAndTagAndSaysSo)
 {
     validSetup();
     g::organOperation = g::SaveToFile;
+    main->lblLoadSource()->setText(QStringLiteral("Loaded from /a/console.zul"));
+    main->lblLoadSource()->setVisible(true);
     main->loadOrgan();
     EXPECT_EQ(queuedRows(), (std::vector<std::string>{kRestartAll, kTag}));
     EXPECT_EQ(g::organOperation, g::LoadFromDevice);
@@ -33,8 +35,8 @@ TEST_F(TransferTest, AReadWithAValidSetUpQueuesTheRestartAndTagAndSaysSo)
     EXPECT_TRUE(frmStatus::isShown());
     EXPECT_FALSE(main->lblInstructions()->isVisible());
     EXPECT_FALSE(main->shaInstructions()->isVisible());
-    EXPECT_EQ(main->lblLoadSource()->text(), "Loaded from manual(s)");
-    EXPECT_TRUE(main->lblLoadSource()->isVisible());
+    // The console, and where it came from, change only once the read is whole.
+    EXPECT_EQ(main->lblLoadSource()->text(), "Loaded from /a/console.zul");
 }
 
 TEST_F(TransferTest, TheFirstReadOpensTheSetUpWindowAndACancelEndsIt)

@@ -14,6 +14,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QThread>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -30,6 +33,7 @@ struct CloseCase {
     const char* window;   // object names
     const char* cancel;
     void (*showModal)();  // as the main window shows it
+    bool actsOnActivation = false;   // its activation changes what the test compares
 };
 
 void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.window; }
@@ -84,6 +88,23 @@ void editEverything(QWidget* window)
         box->click();
 }
 
+// Notes the activation of the window of that name, whenever it comes.
+class ActivationSeen : public QObject {
+public:
+    explicit ActivationSeen(QString window) : window_(std::move(window)) { qApp->installEventFilter(this); }
+    ~ActivationSeen() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::WindowActivate && watched->objectName() == window_)
+            seen = true;
+        return false;
+    }
+    bool seen = false;
+
+private:
+    QString window_;
+};
+
 // Shows the window modally from the same start each time, edits it and
 // leaves it by `leave`.
 Outcome showEditAndLeave(const CloseCase& c, const std::function<void(QDialog*)>& leave)
@@ -91,10 +112,18 @@ Outcome showEditAndLeave(const CloseCase& c, const std::function<void(QDialog*)>
     g::MidiSetupCancelled = false;
     g::midiSetup = true;
     frmStatus::reportAlone(QStringLiteral("Status"), QStringLiteral("Before"));
+    ActivationSeen activated(c.window);
     zultest::ModalAnswerer answerer([&](QWidget* modal) {
         auto* dialog = qobject_cast<QDialog*>(modal);
         if (!dialog || modal->objectName() != c.window)
             return zultest::dismissModal(modal);
+        // Its activation has effects of its own (the set-up window lists the
+        // ports and hides the status window): both ways of leaving start
+        // after it, however busy the machine.
+        for (int i = 0; c.actsOnActivation && i < 400 && !activated.seen; ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QThread::msleep(5);
+        }
         editEverything(dialog);
         leave(dialog);
     });
@@ -139,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     frmMIDIChannels::frmMIDIChannels_()->ShowModal();
                                 }},
                       CloseCase{"frmPiston", "cmdCancel", [] { frmMain::frmMain_()->cmdPiston_MouseDown(29, 3, 4); }},
-                      CloseCase{"frmMIDISetup", "CmdCancel", [] { frmMain::frmMain_()->midiSetup(); }}),
+                      CloseCase{"frmMIDISetup", "CmdCancel", [] { frmMain::frmMain_()->midiSetup(); }, true}),
     [](const ::testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.window); });
 
 }  // namespace

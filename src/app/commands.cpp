@@ -105,13 +105,9 @@ bool frmMain::_mnuOnlineDocs_Action()
         return true;
     // The desktop tells only its error output; with the page's place the
     // user can still open it by hand.
-    const QString title = QStringLiteral("Documentation");
-    const QString line = QStringLiteral("No browser could open the documentation. Its page is %1")
-                             .arg(QDir::toNativeSeparators(QFileInfo(page).absoluteFilePath()));
-    // A transfer's lines under way must stay.
-    if (modMcuGlobals::transferRunning())
-        frmStatus::reportLine(title, line);
-    else
-        frmStatus::reportAlone(title, line);
+    frmStatus::newCommand();
+    frmStatus::commandLine(frmStatus::Title::Documentation,
+                           QStringLiteral("No browser could open the documentation. Its page is %1")
+                               .arg(QDir::toNativeSeparators(QFileInfo(page).absoluteFilePath())));
     return true;
 }

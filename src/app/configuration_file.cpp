@@ -25,9 +25,6 @@ namespace configurationFile {
 
 namespace {
 
-const QString kSaveTitle = QStringLiteral("Saving Program Data to File");
-const QString kLoadTitle = QStringLiteral("Loading Program Data from File");
-
 int hexDigit(char c)
 {
     if (c >= '0' && c <= '9')
@@ -221,28 +218,13 @@ void load(const std::vector<std::string>& lines)
 
 namespace cf = configurationFile;
 
-namespace {
-
-// A file command's line goes below the lines of a transfer under way, which
-// must stay, and stays in view whatever the transfer shows next; otherwise it
-// stands alone, never under an earlier command's text.
-void reportFileLine(const QString& title, const QString& line)
-{
-    if (g::transferRunning())
-        frmStatus::standLine(title, line);
-    else
-        frmStatus::reportAlone(title, line);
-}
-
-}  // namespace
-
 void frmMain::saveFile()
 {
-    frmStatus::clearStandingLines();
+    frmStatus::newCommand();
     // Nothing held means nothing of the console is known: the file would
     // hold start-up values.
     if (g::heldKeyboards <= 0) {
-        reportFileLine(cf::kSaveTitle, QStringLiteral("Nothing to save: read the ZUL or open a file first."));
+        frmStatus::commandLine(frmStatus::Title::SaveFile, QStringLiteral("Nothing to save: read the ZUL or open a file first."));
         return;
     }
     // A cancelled dialog changes nothing, so a running transfer goes on.
@@ -255,8 +237,8 @@ void frmMain::saveFile()
     const QString shown = cf::nativePath(path);
     const QString failure = cf::writeWhole(path, cf::compose(count));
     if (!failure.isEmpty()) {
-        reportFileLine(
-            cf::kSaveTitle,
+        frmStatus::commandLine(
+            frmStatus::Title::SaveFile,
             QStringLiteral("The file %1 was not saved: %2. Any file of that name is unchanged.").arg(shown, failure));
         return;
     }
@@ -265,7 +247,7 @@ void frmMain::saveFile()
     // The console held is whole, even while a read runs, so a transfer under
     // way need not end: it goes on to its own end and its own text.
     if (g::transferRunning()) {
-        frmStatus::standLine(cf::kSaveTitle, g::successText(g::SaveToFile));
+        frmStatus::commandLine(frmStatus::Title::SaveFile, g::successText(g::SaveToFile));
         return;
     }
     g::beginOperation(g::SaveToFile);
@@ -275,7 +257,7 @@ void frmMain::saveFile()
 
 void frmMain::loadFile()
 {
-    frmStatus::clearStandingLines();
+    frmStatus::newCommand();
     // A cancelled dialog changes nothing, so a running transfer goes on.
     const QString path = cf::chooseFile(cf::Dialog::Open);
     if (path.isEmpty())
@@ -291,7 +273,7 @@ void frmMain::loadFile()
         failure = contents.refusal;
     }
     if (!failure.isEmpty()) {
-        reportFileLine(cf::kLoadTitle,
+        frmStatus::commandLine(frmStatus::Title::OpenFile,
                        QStringLiteral("The file %1 was not loaded. %2 Nothing was changed.").arg(shown, failure));
         return;
     }

@@ -1,14 +1,51 @@
 #include "app/frmStatus.h"
 
+#include "app/transfer_control.h"
+
+#include <QApplication>
+#include <QEvent>
 #include <QScrollBar>
+#include <QStringList>
+#include <QTimer>
+
+namespace {
+
+// Sees every modal window close, so that a showing held back for it follows.
+class ModalWatch : public QObject {
+public:
+    explicit ModalWatch(std::function<void()> closed) : QObject(qApp), closed_(std::move(closed)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide && watched->isWidgetType()) {
+            const auto* w = static_cast<QWidget*>(watched);
+            if (w->isWindow() && w->isModal())
+                QTimer::singleShot(0, this, closed_);
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> closed_;
+};
+
+}  // namespace
 
 frmStatus* frmStatus::frmStatus_()
 {
     if (!isCreated()) {
-        auto* w = new frmStatus();
-        w->show();
+        // A fresh window says nothing but what is kept.
+        lines_.clear();
+        new frmStatus();
+        showStatus();
     }
     return instance_;
+}
+
+frmStatus* frmStatus::window()
+{
+    return frmStatus_();
 }
 
 bool frmStatus::isCreated()
@@ -21,122 +58,247 @@ bool frmStatus::isShown()
     return isCreated() && instance_->isVisible();
 }
 
+bool frmStatus::isDue()
+{
+    return due_ && isCreated() && !instance_->isVisible();
+}
+
 void frmStatus::hideStatus()
 {
+    due_ = false;
     if (isCreated())
         instance_->hide();
 }
 
-QString frmStatus::keptPrefix()
+bool frmStatus::modalUp()
 {
-    QString prefix;
-    for (const auto& [keeper, line] : kept_)
-        prefix += line + QLatin1Char('\n');
-    return prefix;
+    const QWidget* modal = QApplication::activeModalWidget();
+    return modal != nullptr && modal != instance_ && modal->isVisible();
+}
+
+void frmStatus::watchModalWindows()
+{
+    static bool watching = false;
+    if (watching || qApp == nullptr)
+        return;
+    watching = true;
+    qApp->installEventFilter(new ModalWatch([] { showIfDue(); }));
+}
+
+void frmStatus::showIfDue()
+{
+    if (isDue() && !modalUp())
+        showStatus();
+}
+
+void frmStatus::showStatus()
+{
+    frmStatus* w = window();
+    // Shown over a modal window it would hide it, and the modal window would
+    // let nothing else be clicked.
+    if (modalUp()) {
+        due_ = true;
+        return;
+    }
+    due_ = false;
+    w->show();
+}
+
+QString frmStatus::titleText(Title title)
+{
+    switch (title) {
+    case Title::Read: return QStringLiteral("Loading Program Data from ZUL");
+    case Title::Write: return QStringLiteral("Writing Program Data to ZUL");
+    case Title::WriteStep: return QStringLiteral("Write Program Data to ZUL");
+    case Title::OpenFile: return QStringLiteral("Loading Program Data from File");
+    case Title::SaveFile: return QStringLiteral("Saving Program Data to File");
+    case Title::Documentation: return QStringLiteral("Documentation");
+    }
+    return QString();
+}
+
+void frmStatus::setTitle(const QString& title)
+{
+    window()->setWindowTitle(title);
+}
+
+QString frmStatus::Line::shown() const
+{
+    if (owner != Owner::Progress)
+        return text;
+    const QString base = kind == Progress::Reading
+                             ? QStringLiteral("Requesting ZUL Program Data from Manual #%1...").arg(manual)
+                             : QStringLiteral("Writing ZUL Program Data to Manual #%1...").arg(manual);
+    if (!ok)
+        return base;
+    return base + (lost ? QStringLiteral(" not fully written") : QStringLiteral(" ok"));
 }
 
 QString frmStatus::statusText()
 {
     if (!isCreated())
         return QString();
-    const QString text = instance_->text_->toPlainText();
-    const QString prefix = keptPrefix();
-    return !prefix.isEmpty() && text.startsWith(prefix) ? text.mid(prefix.size()) : text;
+    QStringList shown;
+    for (const Line& line : lines_)
+        shown << line.shown();
+    return shown.join(QLatin1Char('\n'));
 }
 
-void frmStatus::keepLine(Keeper keeper, const QString& line)
+void frmStatus::render()
 {
-    for (const auto& kept : kept_)
-        if (kept.second == line)
-            return;
-    const QString body = statusText();
-    kept_.append({keeper, line});
-    setStatusText(body);
-}
-
-void frmStatus::clearKeptLines(Keeper keeper)
-{
-    const QString body = statusText();
-    if (kept_.removeIf([keeper](const auto& kept) { return kept.first == keeper; }) == 0)
-        return;
-    if (isCreated())
-        setStatusText(body);
-}
-
-void frmStatus::showStatus()
-{
-    frmStatus_()->show();
-}
-
-void frmStatus::setStatusTitle(const QString& title)
-{
-    frmStatus_()->setWindowTitle(title);
-}
-
-void frmStatus::setStatusText(const QString& text)
-{
-    QPlainTextEdit* txt = frmStatus_()->text_;
+    QPlainTextEdit* txt = window()->text_;
     const QString old = txt->toPlainText();
-    const QString shown = keptPrefix() + text;
-    txt->setPlainText(shown);
+    QString text;
+    for (const Kept& kept : kept_)
+        text += kept.text + QLatin1Char('\n');
+    text += statusText();
+    if (text == old)
+        return;
+    txt->setPlainText(text);
     // An append (the old text and more) brings the newest text into view:
     // the area has no scroll bars of its own.
-    if (!old.isEmpty() && shown.startsWith(old)) {
+    if (!old.isEmpty() && text.startsWith(old)) {
         QScrollBar* bar = txt->verticalScrollBar();
         bar->setValue(bar->maximum());
     }
 }
 
-void frmStatus::appendStatusLine(const QString& line)
+void frmStatus::append(Line line)
 {
-    setStatusText(statusText() + QLatin1Char('\n') + line);
+    window();
+    // A line goes after a line end, even below an empty text.
+    if (lines_.isEmpty())
+        lines_.append(Line{Line::Owner::Transfer, QString()});
+    lines_.append(std::move(line));
+    render();
 }
 
-void frmStatus::reportLine(const QString& title, const QString& line)
+void frmStatus::beginTransfer(Title title, const QString& text)
 {
-    setStatusTitle(title);
-    if (statusText().isEmpty())
-        setStatusText(line);
-    else
-        appendStatusLine(line);
+    transferTitle(title);
+    transferText(text);
     showStatus();
 }
 
-void frmStatus::reportAlone(const QString& title, const QString& line)
+void frmStatus::transferTitle(Title title)
 {
-    setStatusTitle(title);
-    setStatusText(line);
+    hasTransferTitle_ = true;
+    transferTitle_ = title;
+    setTitle(titleText(title));
+}
+
+void frmStatus::transferText(const QString& text)
+{
+    window();
+    lines_.removeIf([](const Line& line) { return !line.standing; });
+    for (const QString& part : text.split(QLatin1Char('\n')))
+        lines_.append(Line{Line::Owner::Transfer, part});
+    if (hasTransferTitle_)
+        setTitle(titleText(transferTitle_));
+    render();
+}
+
+void frmStatus::transferLine(const QString& line)
+{
+    append(Line{Line::Owner::Transfer, line});
+    if (hasTransferTitle_)
+        setTitle(titleText(transferTitle_));
+}
+
+void frmStatus::progressLine(Progress kind, int manual)
+{
+    Line line{Line::Owner::Progress, QString()};
+    line.kind = kind;
+    line.manual = manual;
+    line.serial = modMcuGlobals::operationSerial;
+    append(line);
+    if (hasTransferTitle_)
+        setTitle(titleText(transferTitle_));
+}
+
+void frmStatus::progressOk(Progress kind, int manual)
+{
+    const int serial = modMcuGlobals::operationSerial;
+    for (qsizetype i = lines_.size() - 1; i >= 0; --i) {
+        Line& line = lines_[i];
+        if (line.owner == Line::Owner::Progress && line.kind == kind && line.manual == manual &&
+            line.serial == serial) {
+            line.ok = true;
+            render();
+            return;
+        }
+    }
+    progressLine(kind, manual);
+    lines_.back().ok = true;
+    render();
+}
+
+void frmStatus::progressLost(int writeSerial, int manual)
+{
+    for (Line& line : lines_) {
+        if (line.owner == Line::Owner::Progress && line.kind == Progress::Writing && line.manual == manual &&
+            line.serial == writeSerial)
+            line.lost = true;
+    }
+    if (isCreated())
+        render();
+}
+
+void frmStatus::commandLine(Title title, const QString& line)
+{
+    placeCommandLine(title, line, modMcuGlobals::transferRunning());
     showStatus();
 }
 
-void frmStatus::standLine(const QString& title, const QString& line)
+void frmStatus::commandResult(Title title, const QString& line, bool belowTransfer)
 {
-    reportLine(title, line);
-    standing_.append(line);
+    placeCommandLine(title, line, belowTransfer || modMcuGlobals::transferRunning());
 }
 
-void frmStatus::setTransferText(const QString& text)
+void frmStatus::placeCommandLine(Title title, const QString& line, bool below)
 {
-    setStatusText(standing_.isEmpty() ? text : standing_.join(QLatin1Char('\n')) + QLatin1Char('\n') + text);
+    setTitle(titleText(title));
+    // Alone, or as the first line of a window that says nothing.
+    if (!below || statusText().isEmpty())
+        lines_.clear();
+    Line command{Line::Owner::Command, line};
+    command.standing = below;
+    lines_.append(command);
+    render();
 }
 
-void frmStatus::clearStandingLines()
+void frmStatus::newCommand()
 {
-    standing_.clear();
+    for (Line& line : lines_)
+        line.standing = false;
 }
 
-void frmStatus::replaceLine(const QString& line, const QString& replacement)
+void frmStatus::setupLine(const QString& line)
 {
-    QStringList lines = statusText().split(QLatin1Char('\n'));
-    const qsizetype at = lines.lastIndexOf(line);
-    if (at < 0)
+    append(Line{Line::Owner::Setup, line});
+    showStatus();
+}
+
+void frmStatus::keepLine(Keeper keeper, const QString& line)
+{
+    for (const Kept& kept : kept_)
+        if (kept.text == line)
+            return;
+    kept_.append(Kept{keeper, line});
+    render();
+}
+
+void frmStatus::clearKeptLines(Keeper keeper)
+{
+    if (kept_.removeIf([keeper](const Kept& kept) { return kept.keeper == keeper; }) == 0)
         return;
-    lines[at] = replacement;
-    setStatusText(lines.join(QLatin1Char('\n')));
+    if (isCreated())
+        render();
 }
 
 frmStatus::frmStatus() : TextWindow(QStringLiteral("frmStatus"), QStringLiteral("Status"), 395, 186)
 {
     instance_ = this;
     CreateControls0(QStringLiteral("txtStatus"), QRect(8, 10, 367, 119), QRect(135, 141, 113, 25));
+    watchModalWindows();
 }

@@ -95,9 +95,7 @@ void frmMain::loadOrgan()
     // Taken before the first row is queued, so the rows belong to this read.
     g::beginOperation(g::LoadFromDevice);
     frmMIDISetup::rearmLossReport();
-    frmStatus::setStatusTitle(QStringLiteral("Loading Program Data from ZUL"));
-    frmStatus::setTransferText(QStringLiteral("Requesting ZUL Configuration.."));
-    frmStatus::showStatus();
+    frmStatus::beginTransfer(frmStatus::Title::Read, QStringLiteral("Requesting ZUL Configuration.."));
     lblInstructions()->setVisible(false);
     shaInstructions()->setVisible(false);
     modSysex::sendMcuReboot(127);

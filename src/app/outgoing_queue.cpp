@@ -35,9 +35,6 @@ void addMonitorRow(const QString& text) {
     while (list->rowCount() > kMonitorRows) list->removeRow(0);
 }
 
-// The first row of a manual that does not reach the platform: the manual
-// is no longer whole on the ZUL, which the user must learn now, not at the
-// end of a write that may never come, and whatever command follows.
 // Whether every manual of that write has received all its rows.
 bool writeDelivered(std::int32_t serial) {
     const auto size = writeManuals.find(serial);
@@ -47,6 +44,9 @@ bool writeDelivered(std::int32_t serial) {
                        [](const ManualRows& m) { return m.queued > 0 && m.served == m.queued && m.lost == 0; });
 }
 
+// The first row of a manual that does not reach the platform: the manual
+// is no longer whole on the ZUL, which the user must learn now, not at the
+// end of a write that may never come, and whatever command follows.
 void noteServedRow(std::int32_t serial, std::int32_t manual, bool sent) {
     ManualRows& rows = manualRows[serial][static_cast<std::size_t>(manual - 1)];
     rows.served += 1;
@@ -62,8 +62,7 @@ void noteServedRow(std::int32_t serial, std::int32_t manual, bool sent) {
                         QStringLiteral("Manual #%1 was not fully written: the MIDI output could not be reached. "
                                        "Check the MIDI set-up and write again.")
                             .arg(manual));
-    const QString progress = QStringLiteral("Writing ZUL Program Data to Manual #%1...").arg(manual);
-    frmStatus::replaceLine(progress + QStringLiteral(" ok"), progress + QStringLiteral(" not fully written"));
+    frmStatus::progressLost(serial, manual);
     frmStatus::showStatus();
 }
 

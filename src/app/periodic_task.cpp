@@ -24,31 +24,27 @@ namespace {
 void reportFinished(const g::FinishedEntry& entry)
 {
     // The title names the operation whose result the last line gives.
-    const QString title = g::operationTitle(entry.operation);
+    const frmStatus::Title title = g::operationTitle(entry.operation);
     switch (entry.operation) {
     case g::LoadFromDevice:
-        frmStatus::setStatusTitle(title);
-        frmStatus::appendStatusLine(g::successText(entry.operation));
+        frmStatus::transferTitle(title);
+        frmStatus::transferLine(g::successText(entry.operation));
         break;
     case g::WriteToDevice:
-        frmStatus::setStatusTitle(title);
+        frmStatus::transferTitle(title);
         if (const std::int32_t lost = g::lostRows(entry.serial); lost > 0) {
-            frmStatus::appendStatusLine(QStringLiteral("Not all data reached the ZUL: %1 message(s) could not be sent. "
-                                                       "Check the MIDI set-up and write again.")
-                                            .arg(lost));
+            frmStatus::transferLine(QStringLiteral("Not all data reached the ZUL: %1 message(s) could not be sent. "
+                                                   "Check the MIDI set-up and write again.")
+                                        .arg(lost));
         } else {
-            frmStatus::appendStatusLine(g::successText(entry.operation));
+            frmStatus::transferLine(g::successText(entry.operation));
             // Every manual is whole on the ZUL again.
             frmStatus::clearKeptLines(frmStatus::Keeper::Write);
         }
         break;
     case g::SaveToFile:
     case g::LoadFromFile:
-        frmStatus::setStatusTitle(title);
-        if (entry.belowTransfer)
-            frmStatus::appendStatusLine(g::successText(entry.operation));
-        else
-            frmStatus::setStatusText(g::successText(entry.operation));
+        frmStatus::commandResult(title, g::successText(entry.operation), entry.belowTransfer);
         break;
     default:
         break;
@@ -70,9 +66,8 @@ void stateStep()
     case g::WriteNextKeyboard:
         if (g::queryTransmitQueue() < 2) {
             g::state = g::IdentityRequested;
-            frmStatus::setStatusTitle(QStringLiteral("Write Program Data to ZUL"));
-            frmStatus::appendStatusLine(QStringLiteral("Writing ZUL Program Data to Manual #") +
-                                        QString::number(g::currentKeyboard) + QStringLiteral("..."));
+            frmStatus::transferTitle(frmStatus::Title::WriteStep);
+            frmStatus::progressLine(frmStatus::Progress::Writing, g::currentKeyboard);
             frmStatus::showStatus();
         }
         break;
@@ -91,6 +86,9 @@ void stateStep()
         break;
     case g::SuccessShown:
         lastState = kDisplaying;
+        // The display begins only once the window shows.
+        if (frmStatus::isDue())
+            break;
         wait_count += 1;
         if (wait_count > 20 || !frmStatus::isShown()) {
             g::activateToolbarFunctions();
@@ -113,7 +111,8 @@ void resendStep()
 {
     if (g::state != g::TagSent && g::state != g::IdentityRequested)
         return;
-    if (!frmStatus::isShown())
+    // A window due to show once a modal window closes counts as shown.
+    if (!frmStatus::isShown() && !frmStatus::isDue())
         return;
     retry_timer += 1;
     if (retry_timer >= 30) {
@@ -130,7 +129,7 @@ void resendStep()
                 ? QStringLiteral("Check your MIDI connections, make sure your ZUL is on and the output of your MIDI "
                                  "device chain is connected to the MIDI-IN of your PC.")
                 : QStringLiteral("Check your MIDI connections and make sure that your ZUL is turned on!");
-        frmStatus::setTransferText(hint + QLatin1Char('\n') + QStringLiteral("Retrying..."));
+        frmStatus::transferText(hint + QLatin1Char('\n') + QStringLiteral("Retrying..."));
         retry_count = 0;
     }
 }
@@ -168,8 +167,8 @@ void programResponseTimeout()
         return;
     responseWait = 0;
     g::state = g::Idle;
-    frmStatus::appendStatusLine(QStringLiteral("Manual #") + QString::number(g::currentKeyboard) +
-                                QStringLiteral(" did not answer the program request. Loading from ZUL aborted!"));
+    frmStatus::transferLine(QStringLiteral("Manual #") + QString::number(g::currentKeyboard) +
+                            QStringLiteral(" did not answer the program request. Loading from ZUL aborted!"));
     frmStatus::showStatus();
 }
 

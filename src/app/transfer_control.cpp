@@ -30,13 +30,12 @@ void checkMIDIPorts() {
 }
 
 void raiseQuestionBox() {
-    frmStatus::setStatusTitle(organOperation == LoadFromDevice
-                                  ? QStringLiteral("Loading Program Data from ZUL")
-                                  : QStringLiteral("Writing Program Data to ZUL"));
+    frmStatus::transferTitle(organOperation == LoadFromDevice ? frmStatus::Title::Read : frmStatus::Title::Write);
     midiSetupParent = "frmMain";
+    const std::int32_t keyboard = currentKeyboard;
     checkMidiSetup("frmMain", true);
     if (organOperation == LoadFromDevice)
-        frmStatus::setStatusText(frmStatus::statusText() + QStringLiteral(" ok"));
+        frmStatus::progressOk(frmStatus::Progress::Reading, keyboard);
 }
 
 namespace {
@@ -67,12 +66,12 @@ void checkMidiSetup(const std::string& /*parentName*/, bool force) {
             enterFinished();
         } else {
             state = WriteNextKeyboard;
-            frmStatus::setStatusTitle(QStringLiteral("Write Program Data to ZUL"));
+            frmStatus::transferTitle(frmStatus::Title::WriteStep);
         }
     } else {
         // A file command took over mid-transfer: a read must never turn into a write.
         state = Idle;
-        frmStatus::appendStatusLine(QStringLiteral("ZUL data transfer interrupted!"));
+        frmStatus::transferLine(QStringLiteral("ZUL data transfer interrupted!"));
     }
 }
 
@@ -82,12 +81,9 @@ void writeChanges() {
     // Nothing held means nothing of the console is known: writing would
     // overwrite the controller with start-up values.
     if (heldKeyboards <= 0) {
-        const QString refusal = QStringLiteral("Nothing to write: read the ZUL or open a file first.");
-        frmStatus::clearStandingLines();
-        if (transferRunning())
-            frmStatus::standLine(operationTitle(WriteToDevice), refusal);
-        else
-            frmStatus::reportLine(operationTitle(WriteToDevice), refusal);
+        frmStatus::newCommand();
+        frmStatus::commandLine(operationTitle(WriteToDevice),
+                               QStringLiteral("Nothing to write: read the ZUL or open a file first."));
         return;
     }
     if (!validMidiSetup()) {
@@ -102,9 +98,7 @@ void writeChanges() {
     currentKeyboard = 1;
     modSysex::sendMcuReboot(127);
     modSysex::sendStartTagging(false);
-    frmStatus::setStatusTitle(QStringLiteral("Writing Program Data to ZUL"));
-    frmStatus::setTransferText(QStringLiteral("Requesting Configuration.."));
-    frmStatus::showStatus();
+    frmStatus::beginTransfer(frmStatus::Title::Write, QStringLiteral("Requesting Configuration.."));
 }
 
 void activateToolbarFunctions() {
@@ -187,13 +181,12 @@ bool transferRunning() {
     }
 }
 
-QString operationTitle(std::int32_t operation) {
+frmStatus::Title operationTitle(std::int32_t operation) {
     switch (operation) {
-    case LoadFromDevice: return QStringLiteral("Loading Program Data from ZUL");
-    case WriteToDevice: return QStringLiteral("Writing Program Data to ZUL");
-    case LoadFromFile: return QStringLiteral("Loading Program Data from File");
-    case SaveToFile: return QStringLiteral("Saving Program Data to File");
-    default: return QString();
+    case LoadFromDevice: return frmStatus::Title::Read;
+    case LoadFromFile: return frmStatus::Title::OpenFile;
+    case SaveToFile: return frmStatus::Title::SaveFile;
+    default: return frmStatus::Title::Write;
     }
 }
 
@@ -204,8 +197,10 @@ QString stopTransfer() {
         return QStringLiteral("The read from the ZUL was stopped; nothing it read was kept.");
 
     const auto write = manualRows.find(serial);
+    const auto size = writeManuals.find(serial);
+    const std::int32_t manuals = size == writeManuals.end() ? 0 : size->second;
     QStringList full, receiving, partly, untouched;
-    for (std::int32_t k = 1; k <= std::min<std::int32_t>(heldKeyboards, 5); ++k) {
+    for (std::int32_t k = 1; k <= manuals; ++k) {
         const ManualRows m = write == manualRows.end() ? ManualRows{} : write->second[static_cast<std::size_t>(k - 1)];
         const QString manual = QStringLiteral("Manual #%1").arg(k);
         const std::int32_t sent = m.served - m.lost;
@@ -218,7 +213,7 @@ QString stopTransfer() {
         else
             full << manual;
     }
-    if (untouched.size() == std::min<std::int32_t>(heldKeyboards, 5))
+    if (untouched.size() == manuals)
         return QStringLiteral("The write to the ZUL was stopped before any manual was written.");
     auto part = [](const QString& what, const QStringList& manuals) {
         return manuals.isEmpty() ? QString() : u' ' + what + QStringLiteral(": ") + manuals.join(QStringLiteral(", ")) + u'.';
@@ -230,9 +225,9 @@ QString stopTransfer() {
 }
 
 bool takeOverTransfer(std::int32_t operation) {
-    frmStatus::clearStandingLines();
+    frmStatus::newCommand();
     if (!transferRunning()) return false;
-    frmStatus::standLine(operationTitle(operation), stopTransfer());
+    frmStatus::commandLine(operationTitle(operation), stopTransfer());
     return true;
 }
 

@@ -4,6 +4,8 @@
 // the start of a write, the outgoing queue's service and the bookkeeping that
 // lets each finished operation be reported once and truthfully.
 
+#include "app/frmStatus.h"
+
 #include <QString>
 
 #include <array>
@@ -76,7 +78,7 @@ QString successText(std::int32_t operation);
 // its last rows are still queued.
 bool transferRunning();
 // The status window's title for an operation.
-QString operationTitle(std::int32_t operation);
+frmStatus::Title operationTitle(std::int32_t operation);
 // For a command that takes the running transfer over: the transfer's own
 // report is dropped (its queued rows still go out), and the line given back
 // says that it was stopped and, for a write, what each manual got.

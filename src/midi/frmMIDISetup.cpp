@@ -199,8 +199,7 @@ void frmMIDISetup::Event_Activate()
     // the status window may take the activation and give it back.
     if (CM_MIDIGetScanStatus() != 0 && !serverReported_) {
         serverReported_ = true;
-        frmStatus::appendStatusLine(kNoServerText);
-        frmStatus::showStatus();
+        frmStatus::setupLine(kNoServerText);
     }
 }
 
@@ -295,9 +294,10 @@ void frmMIDISetup::cmdOK_Click()
                             QStringLiteral("The MIDI Out device \"") + rowText(ComboMidiOut_, outRow) +
                                 QStringLiteral("\" could not be opened."));
     }
+    // Hidden first: the status window never shows over a modal window.
+    hide();
     if (state != SuccessShown || !inOpen || !outOpen)
         frmStatus::showStatus();
-    hide();
 }
 
 bool frmMIDISetup::OpenReadDevice(int32_t source, const std::string&)
@@ -394,7 +394,7 @@ void frmMIDISetup::noteLostBytes()
     }
     if (lost > 0 && !lossReported_) {
         lossReported_ = true;
-        frmStatus::appendStatusLine(kLostText);
+        frmStatus::transferLine(kLostText);
     }
 }
 

@@ -51,12 +51,12 @@ void handleTagReply(int value) {
     const int count = value - 1;
     if (count >= 1 && count <= 5) {
         g::numKeyboards = count;
-        frmStatus::appendStatusLine(QStringLiteral("Number of manuals detected = ") + num(count));
+        frmStatus::transferLine(QStringLiteral("Number of manuals detected = ") + num(count));
         if (g::organOperation == g::WriteToDevice && count != g::heldKeyboards) {
             // Each block belongs to its keyboard: a chain of another size
             // would get blocks meant for other keyboards, or stale ones.
             g::state = g::Idle;
-            frmStatus::appendStatusLine(QStringLiteral("The ZUL has ") + num(count) +
+            frmStatus::transferLine(QStringLiteral("The ZUL has ") + num(count) +
                                         QStringLiteral(" manual(s), but the configuration holds ") +
                                         num(g::heldKeyboards) +
                                         QStringLiteral(". Nothing was written to the ZUL."));
@@ -66,14 +66,14 @@ void handleTagReply(int value) {
         g::state = g::IdentifyKeyboard;
     } else {
         // The count of the last good reply stays; the tag message is sent again.
-        frmStatus::appendStatusLine(
+        frmStatus::transferLine(
             QStringLiteral("Invalid number of manuals detected. A valid ZUL can't be found!"));
     }
 }
 
 void endInterruptedTransfer() {
     g::state = g::Idle;
-    frmStatus::appendStatusLine(QStringLiteral("ZUL data transfer interrupted!"));
+    frmStatus::transferLine(QStringLiteral("ZUL data transfer interrupted!"));
 }
 
 bool shownWindow(QWidget* w) { return w != nullptr && w->isVisible(); }
@@ -111,7 +111,7 @@ void bringSettingsWindowsOver() {
                                   "piston. Its unsaved changes were dropped.");
         }
     }
-    if (!line.isEmpty()) frmStatus::appendStatusLine(line);
+    if (!line.isEmpty()) frmStatus::transferLine(line);
 }
 
 // Puts a finished read's console in place, as a file's is: keyboard by
@@ -138,10 +138,7 @@ void landReadConsole(int32_t count) {
 void handleIdentityReply(const std::string& message) {
     if (g::organOperation != g::LoadFromDevice) handleGlobalIdResponse(message);
     if (g::organOperation == g::WriteToDevice) {
-        if (g::currentKeyboard == 1)
-            frmStatus::appendStatusLine(QStringLiteral("Writing ZUL Program Data to Manual #1... ok"));
-        else
-            frmStatus::setStatusText(frmStatus::statusText() + QStringLiteral(" ok"));
+        frmStatus::progressOk(frmStatus::Progress::Writing, g::currentKeyboard);
         g::state = g::WriteIdentified;
         // The write step moves the state on, to the next keyboard or Finished.
         g::raiseQuestionBox();
@@ -178,7 +175,7 @@ void handleProgramResponse(const std::string& message) {
         // A damaged block must not reach the model; the unit is restarted as after any read.
         sendMcuReboot(g::currentKeyboard);
         g::state = g::Idle;
-        frmStatus::appendStatusLine(QStringLiteral("Invalid program data received from Manual #") +
+        frmStatus::transferLine(QStringLiteral("Invalid program data received from Manual #") +
                                     num(g::currentKeyboard) +
                                     QStringLiteral(". Loading from ZUL aborted!"));
         return;

@@ -32,7 +32,7 @@ void sendGlobalIDRequest(int32_t device) {
 }
 
 void sendStartTagging(bool quiet) {
-    if (!quiet) frmStatus::setTransferText(QStringLiteral("Testing cabling set-up..."));
+    if (!quiet) frmStatus::transferText(QStringLiteral("Testing cabling set-up..."));
     // Each unit adds one; in loopback nothing does, so one unit is faked.
     ConvertMessageAndSend("F0 00 20 1c 7f 04 02 " + hexStr(g::loopbackFlag ? 2 : 1));
     g::state = g::TagSent;
@@ -43,9 +43,8 @@ void sendMcuReboot(int32_t device) {
 }
 
 void sendMcuProgramRequest(int32_t device, double page) {
-    frmStatus::appendStatusLine(QStringLiteral("Requesting ZUL Program Data from Manual #") +
-                                QString::number(g::currentKeyboard) + QStringLiteral("..."));
-    frmStatus::setStatusTitle(QStringLiteral("Loading Program Data from ZUL"));
+    frmStatus::progressLine(frmStatus::Progress::Reading, g::currentKeyboard);
+    frmStatus::transferTitle(frmStatus::Title::Read);
     g::ExpectedMessageSize = 256;
     ConvertMessageAndSend("f0 00 20 1c " + hexStr(device) + " 04 01 03 " +
                           convertCharStringToText(addressString(page * 256, 3)) + "00 02");

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -44,9 +45,13 @@ QString effectOf(const std::function<void()>& command)
     g::heldKeyboards = 0;
     g::organOperation = 0;
     g::state = g::Idle;
-    frmStatus::setStatusText(QString());
+    frmStatus::transferText(QString());
     while (frmChoice::frmChoice_()->midiOutQueue()->rowCount() > 0)
         frmChoice::frmChoice_()->midiOutQueue()->takeOldestRow();
+    // Each command starts from the main window: a window shown again is
+    // activated, as it is on a desktop, even where it was the last active one.
+    frmMain::frmMain_()->activateWindow();
+    QCoreApplication::processEvents();
     zultest::ModalAnswerer answerer;
     command();
     return QStringLiteral("op=%1 state=%2 rows=%3 modal=%4 text=%5")
@@ -67,7 +72,7 @@ TEST_P(ToolbarItem, DoesWhatItsMenuItemDoes)
     ASSERT_NE(tool, nullptr);
     const QString byTool = effectOf([&] { tool->trigger(); });
     const QString byMenu = effectOf([&] { mnuMain::mnuMain_()->itemNamed(QString::fromLatin1(c.menuItem))->trigger(); });
-    EXPECT_EQ(byTool, byMenu);
+    EXPECT_EQ(byTool.toStdString(), byMenu.toStdString());
     EXPECT_NE(byTool, effectOf([] {})) << "the command did nothing: " << byTool.toStdString();
 }
 

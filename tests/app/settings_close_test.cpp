@@ -111,7 +111,8 @@ Outcome showEditAndLeave(const CloseCase& c, const std::function<void(QDialog*)>
 {
     g::MidiSetupCancelled = false;
     g::midiSetup = true;
-    frmStatus::reportAlone(QStringLiteral("Status"), QStringLiteral("Before"));
+    frmStatus::transferText(QStringLiteral("Before"));
+    frmStatus::showStatus();
     ActivationSeen activated(c.window);
     zultest::ModalAnswerer answerer([&](QWidget* modal) {
         auto* dialog = qobject_cast<QDialog*>(modal);

@@ -40,9 +40,9 @@ struct CreatingCase {
 TEST(StatusWindow, SettingTitleOrTextOrShowingCreatesAndShowsIt)
 {
     const CreatingCase cases[] = {
-        {"title", [] { frmStatus::setStatusTitle(QStringLiteral("Loading Program Data from ZUL")); }},
-        {"text", [] { frmStatus::setStatusText(QStringLiteral("Testing cabling set-up...")); }},
-        {"append", [] { frmStatus::appendStatusLine(QStringLiteral("Number of manuals detected = 2")); }},
+        {"title", [] { frmStatus::frmStatus_()->setWindowTitle(QStringLiteral("Loading Program Data from ZUL")); }},
+        {"text", [] { frmStatus::transferText(QStringLiteral("Testing cabling set-up...")); }},
+        {"append", [] { frmStatus::transferLine(QStringLiteral("Number of manuals detected = 2")); }},
         {"show", [] { frmStatus::showStatus(); }},
         {"accessor", [] { frmStatus::frmStatus_(); }},
     };
@@ -58,8 +58,8 @@ TEST(StatusWindow, SettingTitleOrTextOrShowingCreatesAndShowsIt)
 
 TEST(StatusWindow, CloseButtonHidesAndShowBringsBackTitleAndText)
 {
-    frmStatus::setStatusTitle(QStringLiteral("Writing Program Data to ZUL"));
-    frmStatus::setStatusText(QStringLiteral("Testing cabling set-up..."));
+    frmStatus::frmStatus_()->setWindowTitle(QStringLiteral("Writing Program Data to ZUL"));
+    frmStatus::transferText(QStringLiteral("Testing cabling set-up..."));
     frmStatus* w = frmStatus::frmStatus_();
     w->cmdClose()->click();
     EXPECT_FALSE(frmStatus::isShown());
@@ -81,8 +81,8 @@ TEST(StatusWindow, HideHidesAnExistingWindow)
 
 TEST(StatusWindow, CloseBoxEndsTheWindowAndANewOneStartsEmpty)
 {
-    frmStatus::setStatusTitle(QStringLiteral("Loading Program Data from ZUL"));
-    frmStatus::setStatusText(QStringLiteral("old text"));
+    frmStatus::frmStatus_()->setWindowTitle(QStringLiteral("Loading Program Data from ZUL"));
+    frmStatus::transferText(QStringLiteral("old text"));
     QPlainTextEdit* text = frmStatus::frmStatus_()->txtStatus();
     frmStatus::frmStatus_()->close();
     EXPECT_TRUE(text->toPlainText().isEmpty());   // emptied before the window ends
@@ -94,18 +94,18 @@ TEST(StatusWindow, CloseBoxEndsTheWindowAndANewOneStartsEmpty)
     EXPECT_TRUE(fresh->isVisible());
     EXPECT_EQ(fresh->windowTitle(), QStringLiteral("Status"));
     EXPECT_TRUE(fresh->txtStatus()->toPlainText().isEmpty());
-    frmStatus::appendStatusLine(QStringLiteral("Number of manuals detected = 1"));
+    frmStatus::transferLine(QStringLiteral("Number of manuals detected = 1"));
     EXPECT_EQ(frmStatus::statusText(), QStringLiteral("\nNumber of manuals detected = 1"));
 }
 
 TEST(StatusWindow, UseRightAfterTheCloseBoxGoesToAFreshWindow)
 {
     frmStatus* old = frmStatus::frmStatus_();
-    frmStatus::setStatusText(QStringLiteral("old text"));
+    frmStatus::transferText(QStringLiteral("old text"));
     old->close();
     // Before the closed window has been ended by the event loop.
     EXPECT_FALSE(frmStatus::isCreated());
-    frmStatus::setStatusText(QStringLiteral("Testing cabling set-up..."));
+    frmStatus::transferText(QStringLiteral("Testing cabling set-up..."));
     EXPECT_NE(frmStatus::frmStatus_(), old);
     flushDeletes();
     EXPECT_EQ(frmStatus::statusText(), QStringLiteral("Testing cabling set-up..."));
@@ -114,18 +114,18 @@ TEST(StatusWindow, UseRightAfterTheCloseBoxGoesToAFreshWindow)
 
 TEST(StatusWindow, AppendAddsALineAfterALineBreak)
 {
-    frmStatus::setStatusText(QStringLiteral("Testing cabling set-up..."));
-    frmStatus::appendStatusLine(QStringLiteral("Number of manuals detected = 2"));
+    frmStatus::transferText(QStringLiteral("Testing cabling set-up..."));
+    frmStatus::transferLine(QStringLiteral("Number of manuals detected = 2"));
     EXPECT_EQ(frmStatus::statusText(),
               QStringLiteral("Testing cabling set-up...\nNumber of manuals detected = 2"));
 }
 
 TEST(StatusWindow, NewestLineIsInViewAfterEachAppend)
 {
-    frmStatus::setStatusText(QStringLiteral("line 0"));
+    frmStatus::transferText(QStringLiteral("line 0"));
     QPlainTextEdit* text = frmStatus::frmStatus_()->txtStatus();
     for (int i = 1; i <= 40; ++i) {
-        frmStatus::appendStatusLine(QStringLiteral("line %1").arg(i));
+        frmStatus::transferLine(QStringLiteral("line %1").arg(i));
         QScrollBar* bar = text->verticalScrollBar();
         EXPECT_EQ(bar->value(), bar->maximum()) << i;
     }
@@ -138,12 +138,12 @@ TEST(StatusWindow, NewestLineIsInViewAfterEachAppend)
 
 TEST(StatusWindow, AppendingToTheLastLineAlsoKeepsTheEndInView)
 {
-    frmStatus::setStatusText(QStringLiteral("line 0"));
+    frmStatus::transferText(QStringLiteral("line 0"));
     for (int i = 1; i <= 40; ++i)
-        frmStatus::appendStatusLine(QStringLiteral("line %1").arg(i));
+        frmStatus::transferLine(QStringLiteral("line %1").arg(i));
     QPlainTextEdit* text = frmStatus::frmStatus_()->txtStatus();
     text->verticalScrollBar()->setValue(0);
-    frmStatus::setStatusText(frmStatus::statusText() + QStringLiteral(" ok"));
+    frmStatus::transferText(frmStatus::statusText() + QStringLiteral(" ok"));
     QScrollBar* bar = text->verticalScrollBar();
     EXPECT_GT(bar->maximum(), 0);
     EXPECT_EQ(bar->value(), bar->maximum());
@@ -151,16 +151,16 @@ TEST(StatusWindow, AppendingToTheLastLineAlsoKeepsTheEndInView)
 
 TEST(StatusWindow, ReplacingTheTextShowsItFromTheTop)
 {
-    frmStatus::setStatusText(QStringLiteral("line 0"));
+    frmStatus::transferText(QStringLiteral("line 0"));
     for (int i = 1; i <= 40; ++i)
-        frmStatus::appendStatusLine(QStringLiteral("line %1").arg(i));
-    frmStatus::setStatusText(QStringLiteral("Testing cabling set-up...\n") + QStringLiteral("x\n").repeated(40));
+        frmStatus::transferLine(QStringLiteral("line %1").arg(i));
+    frmStatus::transferText(QStringLiteral("Testing cabling set-up...\n") + QStringLiteral("x\n").repeated(40));
     EXPECT_EQ(frmStatus::frmStatus_()->txtStatus()->verticalScrollBar()->value(), 0);
 }
 
 TEST(StatusWindow, StatusWithoutAMainWindowDoesNotMakeOne)
 {
-    frmStatus::setStatusText(QStringLiteral("Testing cabling set-up..."));
+    frmStatus::transferText(QStringLiteral("Testing cabling set-up..."));
     QEvent activate(QEvent::WindowActivate);
     QApplication::sendEvent(frmStatus::frmStatus_(), &activate);
     EXPECT_FALSE(frmMain::isCreated());

@@ -193,7 +193,7 @@ protected:
     {
         w = frmMIDISetup::frmMIDISetup_();
         openRing();
-        frmStatus::setStatusText(QStringLiteral("Loading..."));
+        frmStatus::transferText(QStringLiteral("Loading..."));
         g::state = g::Idle;
         g::organOperation = g::LoadFromDevice;
         w->receiveData();  // the first poll learns the count so far

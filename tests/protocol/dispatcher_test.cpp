@@ -67,7 +67,7 @@ TEST_P(MonitorLine, OtherMessagesActOnNothingInAWaitingState) {
         g::numKeyboards = 2;
         g::currentKeyboard = 1;
         g::partialProgramMessage = "ab";
-        frmStatus::setStatusText("s");
+        frmStatus::transferText("s");
         EXPECT_EQ(modSysex::ProcessMessage(bytes(GetParam().message), true).toStdString(), line);
         EXPECT_EQ(g::state, st);
         EXPECT_EQ(g::numKeyboards, 2);
@@ -113,7 +113,7 @@ TEST_F(ProtocolTest, TagReplyFromTheChainCountsItsUnits) {
         ZulChain chain(units);
         g::state = g::TagSent;
         g::currentKeyboard = 4;
-        frmStatus::setStatusText("Testing cabling set-up...");
+        frmStatus::transferText("Testing cabling set-up...");
         modSysex::sendStartTagging(true);
         const auto lines = pump(chain);
         ASSERT_EQ(lines.size(), 1u);
@@ -130,7 +130,7 @@ TEST_F(ProtocolTest, RefusedCountLeavesNumKeyboardsAndWaits) {
     for (int value : {0, 1, 7, 0x7F}) {
         g::numKeyboards = 3;
         g::state = g::TagSent;
-        frmStatus::setStatusText("x");
+        frmStatus::transferText("x");
         modSysex::ProcessMessage(bytes("F0 00 20 1C 7F 04 02") + static_cast<char>(value) + '\xF7', true);
         EXPECT_EQ(g::numKeyboards, 3) << value;
         EXPECT_EQ(g::state, g::TagSent);
@@ -273,7 +273,7 @@ TEST_F(ProtocolTest, IdentityReplyDuringWriteQueuesTheBlockAndRestart) {
     modSysex::sendGlobalIDRequest(1);
     const auto replies = answersTo(chain);
     ASSERT_EQ(replies.size(), 1u);
-    frmStatus::setStatusText("Requesting Configuration..");
+    frmStatus::transferText("Requesting Configuration..");
     modSysex::ProcessMessage(replies[0], true);
     EXPECT_EQ(status(), "Requesting Configuration..\nWriting ZUL Program Data to Manual #1... ok");
     EXPECT_EQ(g::currentKeyboard, 2);
@@ -295,7 +295,8 @@ TEST_F(ProtocolTest, IdentityReplyForLaterKeyboardOfWriteAppendsOk) {
     g::numKeyboards = 3;
     g::currentKeyboard = 2;
     g::state = g::IdentityRequested;
-    frmStatus::setStatusText("a\nWriting ZUL Program Data to Manual #2...");
+    frmStatus::transferText("a");
+    frmStatus::progressLine(frmStatus::Progress::Writing, 2);
     modSysex::ProcessMessage(bytes("F0 7E 02 06 02 F7"), true);
     EXPECT_EQ(status(), "a\nWriting ZUL Program Data to Manual #2... ok");
     EXPECT_EQ(g::currentKeyboard, 3);
@@ -304,12 +305,37 @@ TEST_F(ProtocolTest, IdentityReplyForLaterKeyboardOfWriteAppendsOk) {
     EXPECT_EQ(takeQueued().size(), 5u);
 }
 
+// A command's line that comes while a manual waits for its identity reply
+// stands last; the reply's " ok" still goes onto the manual's own line, where
+// a row of the manual lost later finds it.
+TEST_F(ProtocolTest, IdentityReplyOfAWriteMarksItsManualsLineWhateverLineIsLast) {
+    g::organOperation = g::WriteToDevice;
+    g::beginOperation(g::WriteToDevice);
+    g::writeManuals[g::operationSerial] = 3;
+    g::numKeyboards = 3;
+    g::heldKeyboards = 3;
+    g::currentKeyboard = 2;
+    g::state = g::IdentityRequested;
+    frmStatus::transferText("Requesting Configuration..");
+    frmStatus::progressLine(frmStatus::Progress::Writing, 2);
+    const QString saved = g::successText(g::SaveToFile);
+    frmStatus::commandLine(frmStatus::Title::SaveFile, saved);
+    modSysex::ProcessMessage(bytes("F0 7E 02 06 02 F7"), true);
+    const QString manual2 = "Requesting Configuration..\nWriting ZUL Program Data to Manual #2...";
+    EXPECT_EQ(status(), manual2 + " ok\n" + saved);
+
+    // Manual 2's rows are queued now; the first one served is lost.
+    g::sendRow = [](const std::string&) { return -1; };
+    g::handleTransmitQueue();
+    EXPECT_EQ(status(), manual2 + " not fully written\n" + saved);
+}
+
 TEST_F(ProtocolTest, IdentityReplyWhileAFileCommandRunsEndsTheTransfer) {
     for (int op : {0, int{g::LoadFromFile}, int{g::SaveToFile}}) {
         g::organOperation = op;
         g::state = g::IdentityRequested;
         g::currentKeyboard = 1;
-        frmStatus::setStatusText("s");
+        frmStatus::transferText("s");
         modSysex::ProcessMessage(bytes("F0 7E 01 06 02 F7"), true);
         EXPECT_EQ(g::state, g::Idle);
         EXPECT_EQ(status(), "s\nZUL data transfer interrupted!");
@@ -451,7 +477,7 @@ TEST_P(DamagedBlock, IsNotAppliedAndEndsTheReadWithAFailureLine) {
     loadChain(chain);
     g::numKeyboards = 2;
     GetParam().spoil(chain.unit(1));
-    frmStatus::setStatusText("s");
+    frmStatus::transferText("s");
     const auto responses = request(chain, 1);
     for (const auto& r : responses) modSysex::ProcessMessage(r, true);
     EXPECT_EQ(g::state, g::Idle);

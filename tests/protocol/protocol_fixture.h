@@ -27,7 +27,7 @@ protected:
         modMcuGlobals::initApp();
         modSysex::init_TVQ();
         clearQueue();
-        frmStatus::setStatusText(QString());
+        frmStatus::transferText(QString());
         modMcuGlobals::state = modMcuGlobals::Idle;
     }
 

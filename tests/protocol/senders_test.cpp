@@ -94,11 +94,11 @@ TEST_F(ProtocolTest, SenderStatesAndTexts) {
     modSysex::sendGlobalIDRequest(6);  // no record: queued all the same
     EXPECT_EQ(g::state, g::IdentityRequested);
 
-    frmStatus::setStatusText("old");
+    frmStatus::transferText("old");
     modSysex::sendStartTagging(false);
     EXPECT_EQ(status(), "Testing cabling set-up...");
     EXPECT_EQ(g::state, g::TagSent);
-    frmStatus::setStatusText("kept");
+    frmStatus::transferText("kept");
     modSysex::sendStartTagging(true);
     EXPECT_EQ(status(), "kept");
 
@@ -107,7 +107,7 @@ TEST_F(ProtocolTest, SenderStatesAndTexts) {
     EXPECT_EQ(g::state, g::TagSent);
 
     g::currentKeyboard = 2;
-    frmStatus::setStatusText("x");
+    frmStatus::transferText("x");
     modSysex::sendMcuProgramRequest(2, 0);
     EXPECT_EQ(status(), "x\nRequesting ZUL Program Data from Manual #2...");
     EXPECT_EQ(frmStatus::frmStatus_()->windowTitle(), "Loading Program Data from ZUL");

@@ -60,7 +60,7 @@ TEST_F(ProtocolTest, ReadStepRequestsTheBlockAndSaysOk) {
     g::memoryValue = 1;
     g::readyFlag = true;
     g::midiSetupParent.clear();
-    frmStatus::setStatusText("t");
+    frmStatus::transferText("t");
     g::raiseQuestionBox();
     EXPECT_EQ(g::midiSetupParent, "frmMain");
     EXPECT_EQ(takeQueued(), std::vector<std::string>{bytes("F0 00 20 1C 02 04 01 03 00 00 00 00 02 F7")});
@@ -84,7 +84,7 @@ TEST_P(WriteStep, QueuesUpdatesAndRestartThenMovesOn) {
     g::currentKeyboard = c.current;
     g::numKeyboards = c.num;
     g::memoryValue = 1;
-    frmStatus::setStatusText("t");
+    frmStatus::transferText("t");
     g::raiseQuestionBox();
     const auto rows = takeQueued();
     ASSERT_EQ(rows.size(), 5u);
@@ -112,7 +112,7 @@ TEST_F(ProtocolTest, StepForAnyOtherOperationWritesNothingAndEnds) {
         g::currentKeyboard = 1;
         g::numKeyboards = 2;
         g::state = g::ProgramRequestDelay;
-        frmStatus::setStatusText("t");
+        frmStatus::transferText("t");
         g::raiseQuestionBox();
         EXPECT_TRUE(takeRows().empty()) << op;
         EXPECT_EQ(g::state, g::Idle);

@@ -74,10 +74,10 @@ int main(int argc, char** argv)
         main->cmdPiston(48 + p)->setHasBackColor(true);
     save(main, "frmMain_rows");
 
-    frmStatus::setStatusTitle(QStringLiteral("Loading Program Data from ZUL"));
-    frmStatus::setStatusText(QStringLiteral("Testing cabling set-up..."));
-    frmStatus::appendStatusLine(QStringLiteral("Number of manuals detected = 3"));
-    frmStatus::appendStatusLine(QStringLiteral("Requesting ZUL Program Data from Manual #1... ok"));
+    frmStatus::frmStatus_()->setWindowTitle(QStringLiteral("Loading Program Data from ZUL"));
+    frmStatus::transferText(QStringLiteral("Testing cabling set-up..."));
+    frmStatus::transferLine(QStringLiteral("Number of manuals detected = 3"));
+    frmStatus::transferLine(QStringLiteral("Requesting ZUL Program Data from Manual #1... ok"));
     save(frmStatus::frmStatus_(), "frmStatus");
 
     modMcuGlobals::currentDivision = 0;

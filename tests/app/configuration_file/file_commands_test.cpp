@@ -65,7 +65,7 @@ TEST_P(CancelledDialog, ChangesNothingNotEvenTheOperation)
     g::organOperation = g::WriteToDevice;
     g::state = g::WriteNextKeyboard;
     g::currentKeyboard = 2;
-    frmStatus::setStatusText(QStringLiteral("Writing"));
+    frmStatus::transferText(QStringLiteral("Writing"));
     frmStatus::hideStatus();
     const Everything before = everything();
     dialogs.clear();
@@ -95,7 +95,7 @@ TEST_F(ConfigFile, SavingWithNoKeyboardHeldIsRefusedBeforeTheDialog)
         g::heldKeyboards = 0;
         g::numKeyboards = 3;   // a tag reply alone holds no block
         g::organOperation = g::LoadFromDevice;
-        frmStatus::setStatusText(before);
+        frmStatus::transferText(before);
         frmStatus::hideStatus();
         const TransferState transfer;
         saveTo(QStringLiteral("nothing.zul"));
@@ -120,7 +120,7 @@ TEST_F(ConfigFile, ASaveThatCannotBeWrittenKeepsTheOldFileAndReportsNoSuccess)
     g::state = g::IdentityRequested;
     g::organOperation = g::WriteToDevice;
     g::currentKeyboard = 2;
-    frmStatus::setStatusText(QStringLiteral("Earlier text"));
+    frmStatus::transferText(QStringLiteral("Earlier text"));
     const Everything before = everything();
 
     // Files may not grow past 100 bytes: the new file cannot be written.
@@ -149,7 +149,7 @@ TEST_F(ConfigFile, ASaveOverAPipeOrAFolderLeavesItInPlace)
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.zul")));
     for (const char* name : {"pipe.zul", "folder.zul"}) {
         SCOPED_TRACE(name);
-        frmStatus::setStatusText(QString());
+        frmStatus::transferText(QString());
         const Everything before = everything();
         saveTo(QString::fromUtf8(name));
         expectUnchanged(before);
@@ -166,7 +166,7 @@ TEST_F(ConfigFile, ASaveOverAPipeOrAFolderLeavesItInPlace)
 TEST_F(ConfigFile, ASaveIntoAMissingFolderIsReportedAndWritesNothing)
 {
     loadBlocks(twoKeyboards());
-    frmStatus::setStatusText(QString());
+    frmStatus::transferText(QString());
     const Everything before = everything();
     saveTo(QStringLiteral("missing/console.zul"));
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("missing"))));

@@ -56,8 +56,8 @@ TEST_F(ConfigFile, SaveWritesOneLowerCaseLinePerHeldKeyboardAndReportsOnceTheQue
     }
     g::heldKeyboards = 2;
     g::numKeyboards = 7;   // a refused tag count: not the number of lines
-    frmStatus::setStatusTitle(QStringLiteral("Earlier title"));
-    frmStatus::setStatusText(QStringLiteral("Earlier text"));
+    frmStatus::frmStatus_()->setWindowTitle(QStringLiteral("Earlier title"));
+    frmStatus::transferText(QStringLiteral("Earlier text"));
     frmStatus::hideStatus();
 
     saveTo(QStringLiteral("console.zul"));
@@ -102,7 +102,7 @@ TEST_F(ConfigFile, LoadSetsTheCountsClearsTheConfigIdsAndKeepsTheKeyboardsBeyond
         kb.Year = 11;
     }
     g::transposeArray[g::channelSlot(3, 5)] = 77;
-    frmStatus::setStatusText(QStringLiteral("Earlier text"));
+    frmStatus::transferText(QStringLiteral("Earlier text"));
 
     writeFile(QStringLiteral("in.zul"), fileOf(threeKeyboards()));
     loadFrom(QStringLiteral("in.zul"));
@@ -312,8 +312,8 @@ TEST_P(RefusedFile, SaysWhichLineAndWhyAndChangesNothing)
     g::state = g::ProgramRequested;
     g::organOperation = g::LoadFromDevice;
     g::currentKeyboard = 2;
-    frmStatus::setStatusTitle(QStringLiteral("Loading Program Data from ZUL"));
-    frmStatus::setStatusText(QStringLiteral("Earlier text"));
+    frmStatus::frmStatus_()->setWindowTitle(QStringLiteral("Loading Program Data from ZUL"));
+    frmStatus::transferText(QStringLiteral("Earlier text"));
     const Everything before = everything();
 
     writeFile(QStringLiteral("bad.zul"), GetParam().make());
@@ -351,7 +351,7 @@ TEST_F(ConfigFile, AFileThatCannotBeOpenedIsNoPlainFileOrIsTooLargeIsRefusedWith
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        frmStatus::setStatusText(QString());
+        frmStatus::transferText(QString());
         const Everything before = everything();
         loadFrom(QString::fromUtf8(c.name));
         expectUnchanged(before);

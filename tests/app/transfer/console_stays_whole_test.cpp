@@ -13,6 +13,10 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
 
 #include <array>
 
@@ -250,6 +254,92 @@ INSTANTIATE_TEST_SUITE_P(Waits, SaveWhileAReadWaits,
                                            WaitCase{"ForAValidCount", [](ZulChain& c) { c.tagValueOverride = 9; },
                                                     "Invalid number of manuals detected. A valid ZUL can't be found!"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A command's line during a transfer stands through the transfer's later
+// texts, whichever command it is; the transfer's own texts put its title
+// back, so that the title always names the operation whose line is last.
+namespace {
+
+class CommandDuringATransfer;
+
+struct DuringCase {
+    const char* name;
+    void (*start)(CommandDuringATransfer&);
+    const char* lastLine;    // the transfer's text that follows the command's line
+    const char* title;       // the transfer's title then
+};
+
+struct CommandCase {
+    const char* name;
+    void (*run)(CommandDuringATransfer&);
+    const char* title;
+};
+
+class CommandDuringATransfer : public WholeConsole,
+                               public ::testing::WithParamInterface<std::tuple<DuringCase, CommandCase>> {
+public:
+    void save() { saveTo(QStringLiteral("during.zul")); }
+    void silenceUnit2() { chain.unit(2).silent = true; }
+    void run(int ticks) { runUntil([] { return false; }, ticks); }
+};
+
+void PrintTo(const DuringCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
+
+QString docsLine()
+{
+    return QStringLiteral("No browser could open the documentation. Its page is ") +
+           QDir::toNativeSeparators(QFileInfo(frmMain::documentationPage()).absoluteFilePath());
+}
+
+const DuringCase kDuring[] = {
+    {"AReadWaitingForUnit2",
+     [](CommandDuringATransfer& t) {
+         t.silenceUnit2();
+         frmMain::frmMain_()->loadOrgan();
+         t.run(100);
+     },
+     "Retrying...", "Loading Program Data from ZUL"},
+    {"AWriteAtItsStart", [](CommandDuringATransfer&) { g::writeChanges(); }, "Number of manuals detected = 3",
+     "Writing Program Data to ZUL"},
+};
+
+const CommandCase kCommands[] = {
+    {"Save", [](CommandDuringATransfer& t) { t.save(); }, "Saving Program Data to File"},
+    {"Docs",
+     [](CommandDuringATransfer&) {
+         frmMain::openInBrowser = [](const QUrl&) { return false; };
+         frmMain::frmMain_()->_mnuOnlineDocs_Action();
+         frmMain::openInBrowser = QDesktopServices::openUrl;
+     },
+     "Documentation"},
+};
+
+}  // namespace
+
+TEST_P(CommandDuringATransfer, ItsLineStandsAndTheTransfersTextsPutItsTitleBack)
+{
+    const auto& [during, command] = GetParam();
+    during.start(*this);
+    ASSERT_TRUE(g::transferRunning());
+
+    command.run(*this);
+    const QString line = std::string(command.name) == "Save" ? kSaved : docsLine();
+    EXPECT_TRUE(status().endsWith(u'\n' + line)) << status().toStdString();
+    EXPECT_EQ(frmStatus::frmStatus_()->windowTitle(), QString::fromUtf8(command.title));
+
+    const QString last = QString::fromUtf8(during.lastLine);
+    ASSERT_TRUE(runUntil([&] { return status().endsWith(last); }, 900)) << status().toStdString();
+    EXPECT_TRUE(status().split(u'\n').contains(line)) << status().toStdString();
+    EXPECT_EQ(frmStatus::frmStatus_()->windowTitle(), QString::fromUtf8(during.title));
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, CommandDuringATransfer,
+                         ::testing::Combine(::testing::ValuesIn(kDuring), ::testing::ValuesIn(kCommands)),
+                         [](const auto& info) {
+                             return std::string(std::get<1>(info.param).name) + "During" +
+                                    std::get<0>(info.param).name;
+                         });
 
 // ---- Taking a write over ---------------------------------------------------------------
 

@@ -49,7 +49,7 @@ TEST_F(TransferTest, WriteNextKeyboardWaitsUntilFewerThanTwoRowsAreQueued)
     g::state = g::WriteNextKeyboard;
     g::organOperation = g::WriteToDevice;
     g::currentKeyboard = 3;
-    frmStatus::setStatusText("t");
+    frmStatus::transferText("t");
     g::queueRow("f0 01 f7 ");
     g::queueRow("f0 02 f7 ");
     tick();
@@ -75,7 +75,7 @@ TEST_F(TransferTest, FinishedWaitsForAnEmptyQueue)
 {
     g::organOperation = g::LoadFromDevice;
     g::state = g::Finished;
-    frmStatus::setStatusText("t");
+    frmStatus::transferText("t");
     g::queueRow("f0 01 f7 ");
     tick();
     EXPECT_EQ(g::state, g::Finished);
@@ -90,7 +90,7 @@ TEST_P(SuccessText, FollowsTheOperation)
     const SuccessCase& c = GetParam();
     g::organOperation = c.operation;
     g::state = g::Finished;
-    frmStatus::setStatusText("t");
+    frmStatus::transferText("t");
     tick();
     EXPECT_EQ(g::state, g::SuccessShown);
     EXPECT_EQ(status(), c.text);
@@ -171,7 +171,7 @@ TEST_P(ConnectionHint, ComesWithThe21stResend)
     g::organOperation = g::LoadFromDevice;
     g::currentKeyboard = 1;
     g::state = c.state;
-    frmStatus::setStatusText("waiting");
+    frmStatus::transferText("waiting");
     frmStatus::showStatus();
     tick(20 * 30 + 29);
     EXPECT_NE(status(), c.hint);
@@ -193,7 +193,7 @@ TEST_F(TransferTest, AReplyStartsTheResendCountAgainSoAHintMeans21UnansweredRese
     g::organOperation = g::LoadFromDevice;
     g::currentKeyboard = 1;
     g::state = g::IdentityRequested;
-    frmStatus::setStatusText("waiting");
+    frmStatus::transferText("waiting");
     frmStatus::showStatus();
     tick(20 * 30);
     EXPECT_EQ(pt::retry_count, 20);
@@ -221,7 +221,7 @@ TEST_P(ProgramRequestPause, EndsWhenTheSharedCounterExceeds20)
     g::currentKeyboard = 1;
     g::state = g::ReadIdentified;
     pt::wait_count = c.waitCount;
-    frmStatus::setStatusText("t");
+    frmStatus::transferText("t");
     tick(c.requestTick - 1);
     if (c.requestTick > 1)
         EXPECT_EQ(g::state, g::ProgramRequestDelay);
@@ -282,7 +282,7 @@ TEST_F(TransferTest, AFileOperationEndingDuringADisplayGetsItsOwnTextAndDisplayT
 {
     g::beginOperation(g::LoadFromDevice);
     g::enterFinished();
-    frmStatus::setStatusText("t");
+    frmStatus::transferText("t");
     frmStatus::showStatus();
     tick(6);
     EXPECT_EQ(status(), "t\nConfiguration data successfully loaded from ZUL!");
@@ -299,7 +299,7 @@ TEST_F(TransferTest, AFileOperationEndingDuringADisplayGetsItsOwnTextAndDisplayT
 
 TEST_F(TransferTest, FinishesThatComeWhileTheQueueIsBusyAreReportedOneAfterTheOther)
 {
-    frmStatus::setStatusText("t");
+    frmStatus::transferText("t");
     frmStatus::showStatus();
     g::beginOperation(g::WriteToDevice);
     g::queueRow("f0 00 20 1c 01 04 01 20 f7 ");
@@ -339,7 +339,7 @@ TEST_P(WriteWithLostRows, IsReportedAsAFailureNotAsASuccess)
 {
     if (GetParam().setupValid)
         validSetup();
-    frmStatus::setStatusText("t");
+    frmStatus::transferText("t");
     g::beginOperation(g::WriteToDevice);
     for (int i = 0; i < 3; ++i)
         g::queueRow("f0 00 20 1c 01 04 01 20 f7 ");
@@ -360,7 +360,7 @@ TEST_F(TransferTest, AProgramRequestUnansweredFor10SecondsEndsTheRead)
     g::organOperation = g::LoadFromDevice;
     g::currentKeyboard = 2;
     g::state = g::ProgramRequested;
-    frmStatus::setStatusText("t");
+    frmStatus::transferText("t");
     tick(100);
     EXPECT_EQ(g::state, g::ProgramRequested);
     tick();

@@ -213,7 +213,7 @@ TEST_F(TransferTest, ADeviceFailureLineStaysWhenTheTransferReplacesTheText)
     EXPECT_EQ(status(), "Testing cabling set-up...");
     EXPECT_EQ(frmStatus::frmStatus_()->txtStatus()->toPlainText(),
               "The MIDI In device \"#1: x\" could not be opened.\nTesting cabling set-up...");
-    frmStatus::appendStatusLine("Number of manuals detected = 1");
+    frmStatus::transferLine("Number of manuals detected = 1");
     EXPECT_EQ(status(), "Testing cabling set-up...\nNumber of manuals detected = 1");
     frmStatus::clearKeptLines(frmStatus::Keeper::MidiSetup);
     EXPECT_EQ(frmStatus::frmStatus_()->txtStatus()->toPlainText(),
@@ -228,7 +228,7 @@ TEST_F(TransferTest, AKeptLineIsKeptOnceAndClearedOnlyByItsKeeper)
     frmStatus::keepLine(frmStatus::Keeper::Write, loss);
     frmStatus::keepLine(frmStatus::Keeper::MidiSetup, device);
     frmStatus::keepLine(frmStatus::Keeper::Write, loss);
-    frmStatus::setStatusText(QStringLiteral("Testing cabling set-up..."));
+    frmStatus::transferText(QStringLiteral("Testing cabling set-up..."));
     QPlainTextEdit* shown = frmStatus::frmStatus_()->txtStatus();
     EXPECT_EQ(shown->toPlainText(), loss + u'\n' + device + QStringLiteral("\nTesting cabling set-up..."));
     // A new MIDI set-up has its own lines to keep; the write's loss still holds.

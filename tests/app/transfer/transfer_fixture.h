@@ -31,7 +31,7 @@ protected:
         main->Timer1()->stop();
         modSysex::init_TVQ();
         clearQueue();
-        frmStatus::setStatusText(QString());
+        frmStatus::transferText(QString());
         frmStatus::hideStatus();
         namespace g = modMcuGlobals;
         g::state = g::Idle;

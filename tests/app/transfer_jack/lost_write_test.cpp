@@ -409,8 +409,12 @@ TEST_F(SetUpMidWrite, ARowServedWhileTheWindowHoldsNoClientIsLostAndNamedAtOnce)
         ASSERT_EQ(servedRows(write, 1), kBlockRows);
         EXPECT_EQ(g::manualRows[write][0].lost, 1);
         EXPECT_EQ(keptLines(), lossLine(1) + u'\n');
-        EXPECT_TRUE(frmStatus::isShown());
+        // Not over the set-up window, which would then be buried: it shows
+        // once the set-up window closes.
+        EXPECT_FALSE(frmStatus::isShown());
+        EXPECT_TRUE(frmStatus::isDue());
     });
+    EXPECT_TRUE(frmStatus::isShown());
 
     const std::vector<int> got = finishWrite();
     EXPECT_EQ(got, (std::vector<int>{kBlockRows - 1, kBlockRows, kBlockRows}));

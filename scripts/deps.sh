@@ -52,3 +52,13 @@ zul_stop_jack() {
     zul_jack_pid=""
     return 0
 }
+
+# Starts the tests' JACK server $1 as zul_start_jack does (its output in $2)
+# and sets what every run of the tests needs: that server, Qt's offscreen
+# platform and a runtime folder.
+zul_test_env() {
+    zul_start_jack "$1" "$2" || return 1
+    export JACK_DEFAULT_SERVER="$1"
+    export QT_QPA_PLATFORM=offscreen
+    export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
+}

@@ -33,10 +33,7 @@ finish() {
     zul_stop_jack
 }
 trap finish EXIT
-zul_start_jack "$suite" "$logs/suite.log" || exit 1
-export JACK_DEFAULT_SERVER="$suite"
-export QT_QPA_PLATFORM=offscreen
-export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
+zul_test_env "$suite" "$logs/suite.log" || exit 1
 
 # The other server: up for a moment, then gone, now crashed, now stopped.
 touch "$churning"

@@ -30,10 +30,7 @@ finish() {
     zul_stop_jack
 }
 trap finish EXIT
-zul_start_jack "$suite" "$logs/jackd.log" || exit 1
-export JACK_DEFAULT_SERVER="$suite"
-export QT_QPA_PLATFORM=offscreen
-export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
+zul_test_env "$suite" "$logs/jackd.log" || exit 1
 
 stress-ng --cpu $((2 * $(nproc))) --quiet >/dev/null 2>&1 &
 load_pid=$!

@@ -52,10 +52,14 @@ protected:
         face.reset();
     }
 
-    void makeChain(int units)
+    // The chain, given its units' blocks and faults by setUp before its
+    // worker starts; from then on only face->withChain reaches it.
+    void makeChain(int units, const std::function<void(ZulChain&)>& setUp = {})
     {
-        chain = std::make_unique<ZulChain>(units);
-        face = std::make_unique<ZulChainJack>(*chain);
+        chain_ = std::make_unique<ZulChain>(units);
+        if (setUp)
+            setUp(*chain_);
+        face = std::make_unique<ZulChainJack>(*chain_);
         ASSERT_TRUE(face->isOpen());
     }
 
@@ -123,7 +127,11 @@ protected:
     std::vector<std::string> receivedMessages() const;
 
     frmMain* main = nullptr;
-    std::unique_ptr<ZulChain> chain;
+
+private:
+    std::unique_ptr<ZulChain> chain_;  // outlives face, whose worker uses it
+
+protected:
     std::unique_ptr<ZulChainJack> face;
     bool setupAnswered = false;
     std::string setupOffered;   // what the set-up window listed, for failure messages

@@ -39,10 +39,11 @@ TEST_F(ReadAfterOpen, AReadThatTimesOutOnUnit2LeavesTheFilesConsoleToSave)
     ASSERT_EQ(g::heldKeyboards, 3);
     const ModelSnapshot opened;
 
-    makeChain(3);
-    for (int k = 1; k <= 3; ++k)
-        std::copy_n(normalBlock(k, true, 9).begin(), 256, chain->unit(k).block.begin());
-    chain->unit(2).dropResponse = 2;
+    makeChain(3, [](ZulChain& chain) {
+        for (int k = 1; k <= 3; ++k)
+            std::copy_n(normalBlock(k, true, 9).begin(), 256, chain.unit(k).block.begin());
+        chain.unit(2).dropResponse = 2;
+    });
     command([this] { main->tbrMain1()->tbrLoadOrgan->trigger(); });
     ASSERT_TRUE(setupAnswered) << setupOffered;
     for (int i = 0; i < 3000 && g::state != g::Idle; ++i)

@@ -62,9 +62,10 @@ protected:
 
     void readConsole()
     {
-        makeChain(count());
-        for (int k = 1; k <= count(); ++k)
-            chain->unit(k).block = toArray(makeBlock(k, GetParam().idents[static_cast<size_t>(k - 1)], 7u * k));
+        makeChain(count(), [this](ZulChain& chain) {
+            for (int k = 1; k <= count(); ++k)
+                chain.unit(k).block = toArray(makeBlock(k, GetParam().idents[static_cast<size_t>(k - 1)], 7u * k));
+        });
         command([this] { main->tbrMain1()->tbrLoadOrgan->trigger(); });
         ASSERT_TRUE(setupAnswered) << setupOffered;
         ASSERT_TRUE(runUntilSuccessShown()) << frmStatus::statusText().toStdString();

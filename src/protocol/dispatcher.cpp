@@ -78,6 +78,21 @@ void endInterruptedTransfer() {
     frmStatus::appendStatusLine(QStringLiteral("ZUL data transfer interrupted!"));
 }
 
+// Says over `over` what a landing did to a settings window: the status
+// window lies under that modal window. The box is only opened: the landing
+// runs in a tick's receive poll, which must neither wait for it nor run again
+// under it.
+void tellOver(QWidget* over, const QString& text) {
+    auto* box = new QMessageBox(over);
+    box->setObjectName(QStringLiteral("settingsReloadBox"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->setIcon(QMessageBox::Information);
+    box->setText(text);
+    box->setStandardButtons(QMessageBox::Ok);
+    box->open();
+}
+
 struct Told {
     QWidget* over;
     QString line;
@@ -111,6 +126,7 @@ void bringSettingsWindowsOver() {
                told);
     for (const Told& t : told) {
         frmStatus::appendStatusLine(t.line);
+        tellOver(t.over, t.line);
     }
 }
 

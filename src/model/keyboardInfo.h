@@ -36,6 +36,9 @@ public:
     std::uint8_t keyboardConfig() const { return byteKeyboardConfig; }
     void keyboardConfig(std::int64_t value) { byteKeyboardConfig = static_cast<std::uint8_t>(value); }
 
+    // Piston buttons of its row: the layout ident picks the 24- or 20-button strip.
+    std::int32_t pistonCount() const { return MCU_EE_IDENT == 20 ? 24 : 20; }
+
     // Equal when every field is; tests and fuzz targets compare models.
     bool operator==(const keyboardInfo&) const = default;
 };

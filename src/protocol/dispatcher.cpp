@@ -12,6 +12,8 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <vector>
+
 namespace modSysex {
 
 namespace g = modMcuGlobals;
@@ -76,42 +78,56 @@ void endInterruptedTransfer() {
     frmStatus::transferLine(QStringLiteral("ZUL data transfer interrupted!"));
 }
 
-bool shownWindow(QWidget* w) { return w != nullptr && w->isVisible(); }
+// Says over `over` what a landing did to a settings window: the status
+// window lies under that modal window. The box is only opened: the landing
+// runs in a tick's receive poll, which must neither wait for it nor run again
+// under it.
+void tellOver(QWidget* over, const QString& text) {
+    auto* box = new QMessageBox(over);
+    box->setObjectName(QStringLiteral("settingsReloadBox"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->setIcon(QMessageBox::Information);
+    box->setText(text);
+    box->setStandardButtons(QMessageBox::Ok);
+    box->open();
+}
+
+struct Told {
+    QWidget* over;
+    QString line;
+};
+
+// What a settings window's reload comes to: its line, told over the window
+// when it still shows, else over the main window.
+template <class Window>
+void noteReload(Reload outcome, Window* (*window)(), const QString& reloaded, const QString& closed,
+                std::vector<Told>& told) {
+    if (outcome == Reload::Reloaded) told.push_back({window(), reloaded});
+    if (outcome == Reload::Closed) told.push_back({frmMain::frmMain_(), closed});
+}
 
 // A settings window open when a read's console lands shows the new console;
 // one on a keyboard or piston the new console lacks has nothing left to edit
 // and is cancelled.
 void bringSettingsWindowsOver() {
-    QString line;
-    if (frmMIDIChannels::isCreated() && shownWindow(frmMIDIChannels::frmMIDIChannels_())) {
-        if (g::currentDivision < g::heldKeyboards) {
-            frmMIDIChannels::reloadIfShown();
-            line = QStringLiteral("The keyboard settings window now shows the settings just read; "
-                                  "its unsaved changes were dropped.");
-        } else {
-            frmMIDIChannels::frmMIDIChannels_()->CancelButton()->click();
-            line = QStringLiteral("The keyboard settings window was closed: the console just read has no such "
-                                  "keyboard. Its unsaved changes were dropped.");
-        }
+    std::vector<Told> told;
+    noteReload(frmMIDIChannels::reloadIfShown(), &frmMIDIChannels::frmMIDIChannels_,
+               QStringLiteral("The keyboard settings window now shows the settings just read; "
+                              "its unsaved changes were dropped."),
+               QStringLiteral("The keyboard settings window was closed: the console just read has no such "
+                              "keyboard. Its unsaved changes were dropped."),
+               told);
+    noteReload(frmPiston::reloadIfShown(), &frmPiston::frmPiston_,
+               QStringLiteral("The piston settings window now shows the piston just read; "
+                              "its unsaved changes were dropped."),
+               QStringLiteral("The piston settings window was closed: the console just read has no such "
+                              "piston. Its unsaved changes were dropped."),
+               told);
+    for (const Told& t : told) {
+        frmStatus::transferLine(t.line);
+        tellOver(t.over, t.line);
     }
-    if (frmPiston::isCreated() && shownWindow(frmPiston::frmPiston_())) {
-        frmPiston* w = frmPiston::frmPiston_();
-        const int buttons =
-            w->piston_manual >= 0 && w->piston_manual < 5 &&
-                    g::keyboardArray[static_cast<size_t>(w->piston_manual)].MCU_EE_IDENT == 20
-                ? 24
-                : 20;
-        if (w->piston_manual < g::heldKeyboards && w->piston_index < buttons) {
-            frmPiston::reloadIfShown();
-            line = QStringLiteral("The piston settings window now shows the piston just read; "
-                                  "its unsaved changes were dropped.");
-        } else {
-            w->cmdCancel()->click();
-            line = QStringLiteral("The piston settings window was closed: the console just read has no such "
-                                  "piston. Its unsaved changes were dropped.");
-        }
-    }
-    if (!line.isEmpty()) frmStatus::transferLine(line);
 }
 
 // Puts a finished read's console in place, as a file's is: keyboard by

@@ -30,13 +30,18 @@ bool frmMIDIChannels::isCreated()
     return !instance_.isNull();
 }
 
-bool frmMIDIChannels::reloadIfShown()
+Reload frmMIDIChannels::reloadIfShown()
 {
     if (!instance_ || !instance_->isVisible())
-        return false;
+        return Reload::NotShown;
+    const std::int32_t k = modMcuGlobals::currentDivision;
+    if (k < 0 || k >= modMcuGlobals::heldKeyboards) {
+        instance_->CancelButton_Action();
+        return Reload::Closed;
+    }
     instance_->loadPending_ = false;
     instance_->loadFromModel();
-    return true;
+    return Reload::Reloaded;
 }
 
 frmMIDIChannels::frmMIDIChannels() : QDialog(nullptr)

@@ -5,6 +5,7 @@
 // the console model; nothing is sent. Created once, hidden, never closed.
 
 #include "app/Controls.h"
+#include "ui/settings_reload.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,8 +30,10 @@ public:
     static frmMIDIChannels* frmMIDIChannels_();
     // True once the window exists; never creates it.
     static bool isCreated();
-    // While shown: reloads it from the model as opening does, dropping unsaved edits; true. Else false.
-    static bool reloadIfShown();
+    // While shown, after the console under it changed: reloads it from the
+    // model as opening does, or cancels it when the console has no keyboard
+    // currentDivision. Either way its unsaved edits are dropped.
+    static Reload reloadIfShown();
 
     // Shows the window modally; returns once "Save", "Cancel" or Escape hid it.
     void ShowModal();

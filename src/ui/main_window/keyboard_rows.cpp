@@ -86,7 +86,7 @@ void modMcuGlobals::createControls(std::int32_t row, bool show)
 
     Canvas* strip24 = w->recPistons(row);
     Canvas* strip20 = w->recPistons20(row);
-    if (keyboardArray[static_cast<std::size_t>(row)].MCU_EE_IDENT == 20) {
+    if (keyboardArray[static_cast<std::size_t>(row)].pistonCount() == n24) {
         strip20->setVisible(false);
         strip20->setEnabled(false);
         for (int p = 0; p < n20; ++p)

@@ -34,13 +34,24 @@ bool frmPiston::isCreated()
     return !instance_.isNull();
 }
 
-bool frmPiston::reloadIfShown()
+Reload frmPiston::reloadIfShown()
 {
     if (!instance_ || !instance_->isVisible())
-        return false;
+        return Reload::NotShown;
+    if (!instance_->pistonHeld()) {
+        instance_->cmdCancel_Action();
+        return Reload::Closed;
+    }
     instance_->loadedThisShowing_ = true;
     instance_->Form_Activate_event();
-    return true;
+    return Reload::Reloaded;
+}
+
+bool frmPiston::pistonHeld() const
+{
+    using namespace modMcuGlobals;
+    return piston_manual >= 0 && piston_manual < heldKeyboards && piston_index >= 0 &&
+           piston_index < keyboardArray[static_cast<std::size_t>(piston_manual)].pistonCount();
 }
 
 frmPiston::frmPiston() : QDialog(nullptr)

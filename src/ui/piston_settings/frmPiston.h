@@ -5,6 +5,7 @@
 // piston's button on the main window. Made once, only ever hidden.
 
 #include "app/Controls.h"
+#include "ui/settings_reload.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,8 +35,10 @@ public:
     static frmPiston* frmPiston_();
     // True once the window exists; never creates it.
     static bool isCreated();
-    // While shown: reloads it from the model as opening does, dropping unsaved edits; true. Else false.
-    static bool reloadIfShown();
+    // While shown, after the console under it changed: reloads it from the
+    // model as opening does, or cancels it when the console has no such
+    // piston. Either way its unsaved edits are dropped.
+    static Reload reloadIfShown();
 
     // Set by the main window before each showing: keyboard row (0 to 4) and
     // piston within the row, the two indexes of the record being edited.
@@ -129,6 +132,9 @@ private:
     void examineBrambelFunction(std::int32_t c);
     // The record being edited; null for a place no piston button has.
     pistonInfo* pistonRecord() const;
+    // True when the console held has the piston named: its keyboard, and a
+    // button for it on the strip that keyboard's row shows.
+    bool pistonHeld() const;
     // Panel g back to what the window showed on it when first opened.
     void startPanel(std::int32_t g);
 

@@ -6,16 +6,23 @@
 
 #include "chain_fixture.h"
 
+#include "app/periodic_task.h"
+#include "app/window_test_helpers.h"
 #include "support/modal_answer.h"
 #include "ui/keyboard_settings/frmMIDIChannels.h"
+#include "ui/main_window/keyboard_rows.h"
 #include "ui/piston_settings/frmPiston.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
 #include <QUrl>
 
 #include <array>
@@ -488,9 +495,12 @@ namespace {
 
 struct OpenWindowCase {
     const char* name;
-    bool piston;    // otherwise the keyboard settings window
-    int row;        // the keyboard row it edits, from 0
-    int keyboards;  // in the console the read brings
+    bool piston;       // otherwise the keyboard settings window
+    int row;           // the keyboard row it edits, from 0
+    int pistonIndex;   // the piston it edits, for the piston window
+    bool row24Before;  // the row is made a 24-button row before the read
+    int keyboards;     // in the console the read brings
+    bool keptOpen;     // shows the new console; otherwise it was closed
     const char* line;
 };
 
@@ -498,29 +508,84 @@ void PrintTo(const OpenWindowCase& c, std::ostream* os) { *os << c.name; }
 
 class SettingsWindowOpenWhenAReadLands : public WholeConsole, public ::testing::WithParamInterface<OpenWindowCase> {};
 
+// The boxes up that tell what a landing did to a settings window.
+std::vector<QMessageBox*> reloadBoxes()
+{
+    std::vector<QMessageBox*> boxes;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w);
+            box && box->objectName() == QLatin1String("settingsReloadBox") && box->isVisible())
+            boxes.push_back(box);
+    return boxes;
+}
+
 }  // namespace
 
-TEST_P(SettingsWindowOpenWhenAReadLands, ShowsTheNewConsoleSoThatItsSaveKeepsItWhole)
+TEST_P(SettingsWindowOpenWhenAReadLands, ShowsTheNewConsoleSoThatItsSaveKeepsItWholeAndSaysSoOverIt)
 {
     const OpenWindowCase& c = GetParam();
     if (c.keyboards < kUnits)
         chain.tagValueOverride = c.keyboards + 1;
+    if (c.row24Before) {
+        g::keyboardArray[static_cast<std::size_t>(c.row)].MCU_EE_IDENT = 20;
+        g::createControls(c.row, true);
+    }
     main->loadOrgan();
     ASSERT_TRUE(runUntil([] { return g::state == g::ProgramPartial; }));
 
     bool openWhenLanded = false;
+    bool answered = false;
     // The window is modal, but the ticks go on while it is open.
     auto whileOpen = [&](QWidget* w, const std::function<void()>& edit, QAbstractButton* save) {
         edit();
+        // Only an event loop run by the landing itself can fire this before
+        // the landing returns: a box run so would hold the tick until answered.
+        QTimer nestedLoop;
+        nestedLoop.setSingleShot(true);
+        QObject::connect(&nestedLoop, &QTimer::timeout, [] {
+            for (QMessageBox* box : reloadBoxes()) {
+                ADD_FAILURE() << "The landing waits for its box to be answered.";
+                box->done(QMessageBox::Ok);
+            }
+        });
+        nestedLoop.start(0);
         ASSERT_TRUE(runUntil([] { return g::state == g::Finished; }));
+        nestedLoop.stop();
         openWhenLanded = w->isVisible();
+
+        // The landing has returned, the box it opened still up: neither the
+        // tick nor its receive poll waits for the user.
+        const std::vector<QMessageBox*> boxes = reloadBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        QPointer<QMessageBox> box = boxes.front();
+        EXPECT_EQ(box->parentWidget(), openWhenLanded ? w : static_cast<QWidget*>(main));
+        EXPECT_EQ(box->text(), QString::fromUtf8(c.line));
+        EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+        EXPECT_EQ(QApplication::activeModalWidget(), box);
+        ASSERT_EQ(box->buttons().size(), 1);
+        EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
+        // Later ticks serve the queue and show the read's success under it.
+        EXPECT_FALSE(periodicTask::ticking);
+        EXPECT_FALSE(queuedRows().empty());
+        ASSERT_TRUE(runUntilSuccessShown());
+        EXPECT_TRUE(status().endsWith(kRead)) << status().toStdString();
+        EXPECT_TRUE(queuedRows().empty());
+        ASSERT_TRUE(box);
+        EXPECT_TRUE(box->isVisible());
+
+        const ModelSnapshot landed;
+        box->button(QMessageBox::Ok)->click();
+        testhelp::flushDeletes();
+        answered = box.isNull();
+        EXPECT_TRUE(ModelSnapshot{} == landed);
+        EXPECT_EQ(w->isVisible(), openWhenLanded);
         if (openWhenLanded)
             save->click();
     };
     if (c.piston) {
         frmPiston* w = frmPiston::frmPiston_();
         w->piston_manual = c.row;
-        w->piston_index = 0;
+        w->piston_index = c.pistonIndex;
         ModalAnswerer answerer(answering<frmPiston>([&](frmPiston* p) {
             whileOpen(p, [p] { p->cboFunction()->setCurrentIndex((p->cboFunction()->currentIndex() + 3) % 10); },
                       p->cmdOK());
@@ -534,28 +599,32 @@ TEST_P(SettingsWindowOpenWhenAReadLands, ShowsTheNewConsoleSoThatItsSaveKeepsItW
         frmMIDIChannels::frmMIDIChannels_()->ShowModal();
     }
 
-    EXPECT_EQ(openWhenLanded, c.row < c.keyboards);
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(reloadBoxes().empty());
+    EXPECT_EQ(openWhenLanded, c.keptOpen);
     EXPECT_TRUE(status().split(u'\n').contains(QString::fromUtf8(c.line))) << status().toStdString();
     EXPECT_EQ(g::heldKeyboards, c.keyboards);
     // The save wrote what the window showed: the console just read.
     for (int k = 1; k <= c.keyboards; ++k)
         EXPECT_EQ(lowerHex(composedBlock(k)), lowerHex(chainBlock(k))) << k;
-    ASSERT_TRUE(runUntilSuccessShown());
-    EXPECT_TRUE(status().endsWith(kRead));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, SettingsWindowOpenWhenAReadLands,
-    ::testing::Values(OpenWindowCase{"KeyboardSettings", false, 1, 3,
+    ::testing::Values(OpenWindowCase{"KeyboardSettings", false, 1, 0, false, 3, true,
                                      "The keyboard settings window now shows the settings just read; its unsaved "
                                      "changes were dropped."},
-                      OpenWindowCase{"PistonSettings", true, 1, 3,
+                      OpenWindowCase{"PistonSettings", true, 1, 0, false, 3, true,
                                      "The piston settings window now shows the piston just read; its unsaved changes "
                                      "were dropped."},
-                      OpenWindowCase{"KeyboardSettingsOfAKeyboardTheReadLacks", false, 2, 2,
+                      OpenWindowCase{"KeyboardSettingsOfAKeyboardTheReadLacks", false, 2, 0, false, 2, false,
                                      "The keyboard settings window was closed: the console just read has no such "
                                      "keyboard. Its unsaved changes were dropped."},
-                      OpenWindowCase{"PistonSettingsOfAKeyboardTheReadLacks", true, 2, 2,
+                      OpenWindowCase{"PistonSettingsOfAKeyboardTheReadLacks", true, 2, 0, false, 2, false,
+                                     "The piston settings window was closed: the console just read has no such "
+                                     "piston. Its unsaved changes were dropped."},
+                      // Keyboard 2 of the chain has 20 buttons.
+                      OpenWindowCase{"PistonSettingsOfPiston22OnARowThatBecameTwenty", true, 1, 21, true, 3, false,
                                      "The piston settings window was closed: the console just read has no such "
                                      "piston. Its unsaved changes were dropped."}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -641,6 +641,7 @@ struct LandingCase {
     int division;
     int from;        // the keyboard whose values land on it
     int keyboards;   // of the console that lands
+    Reload outcome;
 };
 
 std::string nameOf(const LandingCase& c)
@@ -657,14 +658,15 @@ void PrintTo(const LandingCase& c, std::ostream* os)
 
 class KeyboardSettingsReload : public ::testing::TestWithParam<LandingCase> {};
 
-TEST_P(KeyboardSettingsReload, WhileOpenShowsTheConsoleThatLandedDropsTheEditAndSaveWritesIt)
+TEST_P(KeyboardSettingsReload, WhileOpenShowsTheConsoleThatLandedOrWithoutItsKeyboardIsCancelledDroppingTheEdit)
 {
     const LandingCase& c = GetParam();
     settings();
     fillModel();
     g::numKeyboards = g::heldKeyboards = 5;
     g::currentDivision = c.division;
-    bool reloaded = false;
+    Reload outcome = Reload::NotShown;
+    bool shownAfter = false;
     QString title;
     std::vector<int> shown, enabled, landed;
     zultest::ModalAnswerer answerer(zultest::answering<frmMIDIChannels>([&](frmMIDIChannels* w) {
@@ -672,7 +674,10 @@ TEST_P(KeyboardSettingsReload, WhileOpenShowsTheConsoleThatLandedDropsTheEditAnd
         land(c.division, c.from);
         g::numKeyboards = g::heldKeyboards = c.keyboards;
         landed = modelValues();
-        reloaded = frmMIDIChannels::reloadIfShown();
+        outcome = frmMIDIChannels::reloadIfShown();
+        shownAfter = w->isVisible();
+        if (!shownAfter)
+            return;
         title = w->lblMIDIChannels()->text();
         shown = controlValues(w);
         enabled = enabledStates(w);
@@ -680,9 +685,13 @@ TEST_P(KeyboardSettingsReload, WhileOpenShowsTheConsoleThatLandedDropsTheEditAnd
     }));
     frmMIDIChannels::frmMIDIChannels_()->ShowModal();
 
-    EXPECT_TRUE(reloaded);
-    EXPECT_EQ(title, QStringLiteral("Manual #%1").arg(c.keyboards - c.division));
+    EXPECT_EQ(outcome, c.outcome);
+    EXPECT_EQ(shownAfter, c.outcome == Reload::Reloaded);
+    // A save after the reload writes what landed; a cancel writes nothing.
     EXPECT_EQ(modelValues(), landed);
+    if (c.outcome != Reload::Reloaded)
+        return;
+    EXPECT_EQ(title, QStringLiteral("Manual #%1").arg(c.keyboards - c.division));
     // What a new showing of the new console shows.
     frmMIDIChannels* w = showFor(c.division);
     EXPECT_EQ(controlValues(w), shown);
@@ -690,7 +699,9 @@ TEST_P(KeyboardSettingsReload, WhileOpenShowsTheConsoleThatLandedDropsTheEditAnd
 }
 
 INSTANTIATE_TEST_SUITE_P(Landings, KeyboardSettingsReload,
-                         ::testing::Values(LandingCase{1, 3, 3}, LandingCase{0, 4, 5}, LandingCase{3, 0, 4}),
+                         ::testing::Values(LandingCase{1, 3, 3, Reload::Reloaded}, LandingCase{0, 4, 5, Reload::Reloaded},
+                                           LandingCase{3, 0, 4, Reload::Reloaded}, LandingCase{3, 0, 3, Reload::Closed},
+                                           LandingCase{4, 1, 1, Reload::Closed}, LandingCase{1, 0, 1, Reload::Closed}),
                          [](const ::testing::TestParamInfo<LandingCase>& info) { return nameOf(info.param); });
 
 TEST(KeyboardSettingsReload, WithoutTheWindowShownNothingIsReloaded)
@@ -698,7 +709,7 @@ TEST(KeyboardSettingsReload, WithoutTheWindowShownNothingIsReloaded)
     zultest::openMainWindow();
     fillModel();
     g::numKeyboards = g::heldKeyboards = 5;
-    EXPECT_FALSE(frmMIDIChannels::reloadIfShown());
+    EXPECT_EQ(frmMIDIChannels::reloadIfShown(), Reload::NotShown);
     EXPECT_FALSE(frmMIDIChannels::isCreated());
 
     frmMIDIChannels* w = showFor(1);
@@ -711,7 +722,7 @@ TEST(KeyboardSettingsReload, WithoutTheWindowShownNothingIsReloaded)
     g::numKeyboards = g::heldKeyboards = 3;
     const std::vector<int> model = modelValues();
 
-    EXPECT_FALSE(frmMIDIChannels::reloadIfShown());
+    EXPECT_EQ(frmMIDIChannels::reloadIfShown(), Reload::NotShown);
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(controlValues(w), values);
     EXPECT_EQ(enabledStates(w), enabled);

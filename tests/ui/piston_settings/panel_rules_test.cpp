@@ -706,13 +706,13 @@ TEST_P(PistonWindowReload, WhileOpenShowsThePistonThatLandedDropsTheEditAndSaveW
     setConsole(5);
     record(c.manual, c.piston) = c.before;
     modSysex::applyPistonButtonRule(c.manual, c.piston);
-    bool reloaded = false;
+    Reload outcome = Reload::NotShown;
     zultest::ModalAnswerer answerer(zultest::answering<frmPiston>([&](frmPiston* w) {
         for (const Pick& p : c.edits)
             pick(w, p);
         record(c.manual, c.piston) = c.landed;
         modMcuGlobals::numKeyboards = modMcuGlobals::heldKeyboards = c.keyboards;
-        reloaded = frmPiston::reloadIfShown();
+        outcome = frmPiston::reloadIfShown();
         for (const Pick& p : c.shown)
             expectShown(w, p);
         EXPECT_EQ(w->lblPiston()->text(), QLatin1String(c.line));
@@ -720,7 +720,7 @@ TEST_P(PistonWindowReload, WhileOpenShowsThePistonThatLandedDropsTheEditAndSaveW
     }));
     mainWindow()->cmdPiston_MouseDown(c.manual * 24 + c.piston, 0, 0);
 
-    EXPECT_TRUE(reloaded);
+    EXPECT_EQ(outcome, Reload::Reloaded);
     EXPECT_FALSE(frmPiston::frmPiston_()->isVisible());
     EXPECT_EQ(record(c.manual, c.piston), c.landed);
     const QString tag = QLatin1String(c.tag);
@@ -731,10 +731,72 @@ TEST_P(PistonWindowReload, WhileOpenShowsThePistonThatLandedDropsTheEditAndSaveW
 INSTANTIATE_TEST_SUITE_P(Landings, PistonWindowReload, testing::ValuesIn(kLandings),
                          [](const testing::TestParamInfo<LandingCase>& info) { return std::string(info.param.name); });
 
+// Whether the console that lands still has the piston the window shows: its
+// keyboard, and a button for it on the strip that keyboard's row now shows.
+struct FitCase {
+    const char* name;
+    int manual;
+    int piston;
+    int keyboards;   // of the console that lands
+    int ident;       // the landed layout ident of the piston's row; 20 = 24 buttons
+    Reload outcome;
+};
+
+void PrintTo(const FitCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const FitCase kFits[] = {
+    {"Piston21OnARowThatBecameTwenty", 1, 20, 5, 19, Reload::Closed},
+    {"Piston24OnARowThatBecameTwenty", 0, 23, 5, 0, Reload::Closed},
+    {"Piston20OnARowThatBecameTwenty", 1, 19, 5, 19, Reload::Reloaded},
+    {"Piston24OnARowThatStaysTwentyFour", 2, 23, 3, 20, Reload::Reloaded},
+    {"OnAKeyboardTheConsoleLacks", 3, 0, 3, 20, Reload::Closed},
+    {"OnTheOnlyKeyboardLeft", 0, 5, 1, 20, Reload::Reloaded},
+};
+
+class PistonWindowLanding : public testing::TestWithParam<FitCase> {};
+
+TEST_P(PistonWindowLanding, ReloadsWhereTheConsoleHasThePistonElseIsCancelledAndSavesNothing)
+{
+    const FitCase& c = GetParam();
+    setConsole(5);
+    record(c.manual, c.piston) = makeRecord(7, 0, 3, 5);
+    const pistonInfo landed = makeRecord(1, 2, 4, 0);
+    Reload outcome = Reload::NotShown;
+    bool shownAfter = false;
+    QString shownGroup;
+    zultest::ModalAnswerer answerer(zultest::answering<frmPiston>([&](frmPiston* w) {
+        pick(w, {"cboFunction", 8});
+        record(c.manual, c.piston) = landed;
+        modMcuGlobals::keyboardArray[static_cast<std::size_t>(c.manual)].MCU_EE_IDENT =
+            static_cast<std::uint8_t>(c.ident);
+        modMcuGlobals::numKeyboards = modMcuGlobals::heldKeyboards = c.keyboards;
+        outcome = frmPiston::reloadIfShown();
+        shownAfter = w->isVisible();
+        shownGroup = w->cboFunction()->currentText();
+        w->cmdCancel()->click();
+    }));
+    frmPiston* w = window();
+    w->piston_manual = c.manual;
+    w->piston_index = c.piston;
+    w->ShowModal();
+
+    EXPECT_EQ(outcome, c.outcome);
+    EXPECT_EQ(shownAfter, c.outcome == Reload::Reloaded);
+    if (c.outcome == Reload::Reloaded)
+        EXPECT_EQ(shownGroup, QStringLiteral("Ahlborn Coupler"));
+    EXPECT_EQ(record(c.manual, c.piston), landed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Landings, PistonWindowLanding, testing::ValuesIn(kFits),
+                         [](const testing::TestParamInfo<FitCase>& info) { return std::string(info.param.name); });
+
 TEST(PistonWindowReload, WithoutTheWindowShownNothingIsReloaded)
 {
     setConsole(5);
-    EXPECT_FALSE(frmPiston::reloadIfShown());
+    EXPECT_EQ(frmPiston::reloadIfShown(), Reload::NotShown);
     EXPECT_FALSE(frmPiston::isCreated());
 
     record(0, 1) = makeRecord(7, 0, 3, 5);
@@ -746,7 +808,7 @@ TEST(PistonWindowReload, WithoutTheWindowShownNothingIsReloaded)
     record(0, 1) = makeRecord(2, 1, 9, 0);
     modMcuGlobals::numKeyboards = modMcuGlobals::heldKeyboards = 3;
 
-    EXPECT_FALSE(frmPiston::reloadIfShown());
+    EXPECT_EQ(frmPiston::reloadIfShown(), Reload::NotShown);
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(snapshot(w) << w->lblPiston()->text(), shown);
     EXPECT_EQ(record(0, 1), makeRecord(2, 1, 9, 0));

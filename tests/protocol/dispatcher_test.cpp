@@ -2,6 +2,7 @@
 
 #include "app/transfer_control.h"
 #include "ui/main_window/frmMain.h"
+#include "support/config_file_blocks.h"
 #include "support/main_window.h"
 
 #include <QApplication>
@@ -32,6 +33,18 @@ void loadChain(ZulChain& chain) {
         const std::string b = sampleBlock(k * 3);
         std::copy(b.begin(), b.end(), chain.unit(k).block.begin());
     }
+}
+
+// A keyboard record's identity: year, month, day, version, ConfigId.
+std::vector<int> identityOf(const keyboardInfo& kb) {
+    return {kb.Year, kb.Month, kb.Day, kb.ProgramNumHi, kb.ProgramNumLo, kb.ConfigId};
+}
+std::vector<int> identityOf(int keyboard) { return identityOf(g::keyboardArray[static_cast<size_t>(keyboard - 1)]); }
+
+// The last block comes in: the read ends and its console lands.
+void endRead(const std::vector<std::string>& lastBlock) {
+    for (const std::string& r : lastBlock) modSysex::ProcessMessage(r, true);
+    EXPECT_EQ(g::state, g::Finished);
 }
 
 }  // namespace
@@ -189,26 +202,34 @@ TEST_F(ProtocolTest, EchoedTagIsRefusedThenTheRealReplyCounts) {
 
 TEST_F(ProtocolTest, IdentityReplyDuringReadIsKeptAsideAndLandsInTheReplyingUnit) {
     ZulChain chain(3);
-    chain.unit(2).year = 21;
-    chain.unit(2).month = 4;
-    chain.unit(2).day = 30;
-    chain.unit(2).versionHi = 5;
-    chain.unit(2).versionLo = 7;
-    chain.unit(2).configId = 9;
-    g::organOperation = g::LoadFromDevice;
-    g::currentKeyboard = 2;
-    modSysex::sendGlobalIDRequest(2);
-    const auto lines = pump(chain);
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0], "MCU: Global ID response, device=2");
-    // The console held changes only once the read is whole.
-    EXPECT_EQ(g::keyboardArray[1].Year, 0);
-    modSysex::handleGlobalIdResponse(g::readKeyboards[1].identity);
-    const keyboardInfo& kb = g::keyboardArray[1];
-    EXPECT_EQ(std::vector<int>({kb.Year, kb.Month, kb.Day, kb.ProgramNumHi, kb.ProgramNumLo, kb.ConfigId}),
-              std::vector<int>({21, 4, 30, 5, 7, 9}));
-    EXPECT_EQ(g::state, g::ReadIdentified);
-    EXPECT_EQ(g::keyboardArray[0].Year, 0);
+    loadChain(chain);
+    // Year, month, day, version and ConfigId of each unit.
+    const std::vector<std::vector<int>> identities = {
+        {19, 2, 14, 4, 1, 3}, {21, 4, 30, 5, 7, 9}, {23, 11, 5, 6, 0, 12}};
+    for (int k = 1; k <= 3; ++k) {
+        const std::vector<int>& id = identities[static_cast<size_t>(k - 1)];
+        ZulChain::Unit& u = chain.unit(k);
+        u.year = static_cast<uint8_t>(id[0]);
+        u.month = static_cast<uint8_t>(id[1]);
+        u.day = static_cast<uint8_t>(id[2]);
+        u.versionHi = static_cast<uint8_t>(id[3]);
+        u.versionLo = static_cast<uint8_t>(id[4]);
+        u.configId = static_cast<uint8_t>(id[5]);
+    }
+    const ModelSnapshot before;
+    std::vector<QString> lines;
+    const auto lastBlock = readUpToTheLastBlock(chain, &lines);
+    ASSERT_EQ(lastBlock.size(), 4u);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "MCU: Global ID response, device=2"), 1);
+    // The console held changes only once the read is whole: not before its last block.
+    for (size_t i = 0; i < 3; ++i) {
+        modSysex::ProcessMessage(lastBlock[i], true);
+        EXPECT_TRUE(ModelSnapshot{} == before) << "after response " << i + 1 << " of the last block";
+    }
+    endRead({lastBlock[3]});
+    for (int k = 1; k <= 3; ++k) EXPECT_EQ(identityOf(k), identities[static_cast<size_t>(k - 1)]) << k;
+    for (int k = 4; k <= 5; ++k)
+        EXPECT_EQ(identityOf(k), identityOf(before.keyboards[static_cast<size_t>(k - 1)])) << k;
 }
 
 TEST_F(ProtocolTest, VersionZeroTwoIsShownAsThreeFour) {
@@ -216,25 +237,30 @@ TEST_F(ProtocolTest, VersionZeroTwoIsShownAsThreeFour) {
     chain.unit(1).versionHi = 0;
     chain.unit(1).versionLo = 2;
     chain.unit(1).year = 9;
-    g::organOperation = g::LoadFromDevice;
-    modSysex::sendGlobalIDRequest(1);
-    pump(chain);
-    modSysex::handleGlobalIdResponse(g::readKeyboards[0].identity);
+    endRead(readUpToTheLastBlock(chain));
     const keyboardInfo& kb = g::keyboardArray[0];
     EXPECT_EQ(std::vector<int>({kb.ProgramNumHi, kb.ProgramNumLo, kb.Year, kb.Month, kb.Day}),
               std::vector<int>({3, 4, 11, 12, 11}));
 }
 
 TEST_F(ProtocolTest, IdentityReplyFromUnknownDeviceStoresNothingButMovesOn) {
+    ZulChain chain(1);
+    const ModelSnapshot before;
     for (int d : {0, 6, 0x7E}) {
         g::state = g::IdentityRequested;
         g::organOperation = g::LoadFromDevice;
+        g::numKeyboards = 1;
+        g::currentKeyboard = 1;
         std::string reply = bytes("F0 7E 00 06 02 00 20 1C 00 00 00 00 15 04 1E 00 00 00 05 07 09 00 F7");
         reply[2] = static_cast<char>(d);
         modSysex::ProcessMessage(reply, true);
         EXPECT_EQ(g::state, g::ReadIdentified);
+        // The read goes on to its end, where the reply it kept lands nowhere.
+        g::raiseQuestionBox();
+        endRead(answersTo(chain));
+        for (int k = 1; k <= 5; ++k)
+            EXPECT_EQ(identityOf(k), identityOf(before.keyboards[static_cast<size_t>(k - 1)])) << d << ", " << k;
     }
-    for (int k = 0; k < 5; ++k) EXPECT_EQ(g::keyboardArray[static_cast<size_t>(k)].Year, 0);
 }
 
 TEST_F(ProtocolTest, ShortIdentityReplyReadsMissingFieldsAsZero) {
@@ -242,16 +268,43 @@ TEST_F(ProtocolTest, ShortIdentityReplyReadsMissingFieldsAsZero) {
     chain.unit(1).identityReplyLength = 15;  // the end byte stands where the day would
     chain.unit(1).year = 20;
     g::keyboardArray[0].ProgramNumHi = 8;
-    g::organOperation = g::LoadFromDevice;
-    modSysex::sendGlobalIDRequest(1);
-    pump(chain);
-    EXPECT_EQ(g::state, g::ReadIdentified);
-    modSysex::handleGlobalIdResponse(g::readKeyboards[0].identity);
+    // The read stops, and fails, unless the short reply moves it on.
+    endRead(readUpToTheLastBlock(chain));
     EXPECT_EQ(g::keyboardArray[0].Year, 20);
     EXPECT_EQ(g::keyboardArray[0].Day, 0);
     EXPECT_EQ(g::keyboardArray[0].ProgramNumHi, 0);
     EXPECT_EQ(g::keyboardArray[0].ConfigId, 0);
 }
+
+struct EarlyEnd {
+    const char* name;
+    void (*spoil)(ZulChain::Unit&);
+    int state;  // where the read stands then
+};
+
+void PrintTo(const EarlyEnd& c, std::ostream* os) { *os << c.name; }
+
+class ReadEndingInItsLastBlock : public ProtocolTest, public ::testing::WithParamInterface<EarlyEnd> {};
+
+TEST_P(ReadEndingInItsLastBlock, LandsNoIdentityNorBlock) {
+    ZulChain chain(3);
+    loadChain(chain);
+    GetParam().spoil(chain.unit(3));
+    const ModelSnapshot before;
+    std::vector<QString> lines;
+    for (const std::string& r : readUpToTheLastBlock(chain, &lines)) modSysex::ProcessMessage(r, true);
+    EXPECT_EQ(g::state, GetParam().state);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const QString& l) { return l.startsWith("MCU: Global ID response"); }),
+              3);
+    EXPECT_TRUE(ModelSnapshot{} == before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, ReadEndingInItsLastBlock,
+    ::testing::Values(EarlyEnd{"LastResponseMissing", [](ZulChain::Unit& u) { u.dropResponse = 4; }, g::ProgramPartial},
+                      EarlyEnd{"LastResponseCut", [](ZulChain::Unit& u) { u.wrongLengthResponse = 4; }, g::Idle}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProtocolTest, SilentUnitLeavesTheRequestWaiting) {
     ZulChain chain(2);
@@ -554,18 +607,7 @@ TEST_F(ProgramRead, WholeReadOfThreeUnitsWithTheChainsAnswers) {
     chain.unit(2).responseBytes9to11 = {0x40, 0x01, 0x7F};
     chain.unit(3).idBytes9to12 = {0x7F, 0x10, 0x02, 0x01};
     chain.unit(3).idByte22 = 0x55;
-    g::organOperation = g::LoadFromDevice;
-    modSysex::sendMcuReboot(127);
-    modSysex::sendStartTagging(false);
-    pump(chain);
-    ASSERT_EQ(g::state, g::IdentifyKeyboard);
-    while (g::state == g::IdentifyKeyboard) {
-        modSysex::sendGlobalIDRequest(g::currentKeyboard);  // the periodic task's step
-        pump(chain);
-        ASSERT_EQ(g::state, g::ReadIdentified);
-        g::raiseQuestionBox();  // after the pause
-        pump(chain);
-    }
+    for (const std::string& r : readUpToTheLastBlock(chain)) modSysex::ProcessMessage(r, true);
     pump(chain);  // the last keyboard's restart
     EXPECT_EQ(g::state, g::Finished);
     EXPECT_EQ(g::numKeyboards, 3);
@@ -585,17 +627,8 @@ TEST_F(ProgramRead, WholeReadSurvivesEchoesAndStrayBytes) {
     loadChain(chain);
     chain.echo = true;
     chain.strayBytes = bytes("FE 00");
-    g::organOperation = g::LoadFromDevice;
-    modSysex::sendMcuReboot(127);
-    modSysex::sendStartTagging(false);
-    std::vector<QString> lines = pump(chain);
-    while (g::state == g::IdentifyKeyboard) {
-        modSysex::sendGlobalIDRequest(g::currentKeyboard);
-        for (const QString& l : pump(chain)) lines.push_back(l);
-        ASSERT_EQ(g::state, g::ReadIdentified);
-        g::raiseQuestionBox();
-        for (const QString& l : pump(chain)) lines.push_back(l);
-    }
+    std::vector<QString> lines;
+    for (const std::string& r : readUpToTheLastBlock(chain, &lines)) lines.push_back(modSysex::ProcessMessage(r, true));
     EXPECT_EQ(g::state, g::Finished);
     EXPECT_EQ(g::numKeyboards, 2);
     EXPECT_EQ(g::transposeArray[16 + 10], 6 + 20);

@@ -7,6 +7,7 @@
 
 #include "app/frmChoice.h"
 #include "app/frmStatus.h"
+#include "app/transfer_control.h"
 #include "model/modMcuGlobals.h"
 #include "protocol/modSysex.h"
 #include "protocol_test_util.h"
@@ -69,6 +70,32 @@ protected:
         for (const std::string& row : takeRows())
             if (row != "r") chain.feed(modSysex::ConvertMessage(row));
         return chain.takeMessages();
+    }
+
+    // A read of the whole chain, stepped as the periodic task steps it, up to
+    // the last keyboard's program request: gives the chain's answers to that
+    // request, not yet dispatched, or none when the read stopped before. The
+    // monitor lines of what was dispatched go to `lines`.
+    static std::vector<std::string> readUpToTheLastBlock(ZulChain& chain, std::vector<QString>* lines = nullptr) {
+        namespace g = modMcuGlobals;
+        auto dispatch = [&chain, lines] {
+            for (QString& line : pump(chain))
+                if (lines) lines->push_back(std::move(line));
+        };
+        g::organOperation = g::LoadFromDevice;
+        modSysex::sendMcuReboot(127);
+        modSysex::sendStartTagging(false);
+        dispatch();
+        while (g::state == g::IdentifyKeyboard) {
+            modSysex::sendGlobalIDRequest(g::currentKeyboard);  // the periodic task's step
+            dispatch();
+            if (g::state != g::ReadIdentified) break;
+            g::raiseQuestionBox();  // after the pause
+            if (g::currentKeyboard == g::numKeyboards) return answersTo(chain);
+            dispatch();
+        }
+        ADD_FAILURE() << "the read stopped at keyboard " << g::currentKeyboard << " in state " << g::state;
+        return {};
     }
 };
 

@@ -12,6 +12,7 @@
 #include "protocol/modSysex.h"
 #include "support/answered_file_dialogs.h"
 #include "support/config_file_blocks.h"
+#include "support/qstring_print.h"
 #include "ui/main_window/frmMain.h"
 
 #include <QStringList>
@@ -21,12 +22,6 @@
 #include <ostream>
 #include <string>
 #include <vector>
-
-// Texts in failure messages as text, not as bytes.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace configurationFile {
 inline void PrintTo(Dialog kind, std::ostream* os)

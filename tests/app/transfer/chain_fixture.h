@@ -10,6 +10,7 @@
 #include "support/answered_file_dialogs.h"
 #include "support/composed_block.h"
 #include "support/config_file_blocks.h"
+#include "support/qstring_print.h"
 #include "support/zul_chain.h"
 
 #include <deque>

@@ -26,6 +26,8 @@
 #include <QUrl>
 
 #include <array>
+#include <map>
+#include <tuple>
 
 using namespace zultest;
 namespace g = modMcuGlobals;
@@ -68,6 +70,9 @@ int servedRows(int serial, int k)
     return g::manualRows[serial][static_cast<std::size_t>(k - 1)].served;
 }
 
+// More rows than any manual's block has.
+constexpr int kEveryRow = 1000;
+
 class WholeConsole : public ChainTransferTest {
 protected:
     void SetUp() override
@@ -78,13 +83,13 @@ protected:
         main->lblLoadSource()->setText(QStringLiteral("Loaded from /a/console.zul"));
     }
 
-    // Sends fail for the rows of these manuals' blocks.
-    void failRowsOf(std::vector<int> manuals, int onlyFirst = 1000)
+    // Sends fail for the first rows of these manuals' blocks: manual, how many.
+    void failRowsOf(std::map<int, int> firstRows)
     {
-        g::sendRow = [this, manuals, onlyFirst, failed = 0](const std::string& message) mutable {
-            const int k = modSysex::blockWriteKeyboard(message);
-            if (std::find(manuals.begin(), manuals.end(), k) != manuals.end() && failed < onlyFirst) {
-                ++failed;
+        g::sendRow = [this, firstRows](const std::string& message) mutable {
+            const auto failing = firstRows.find(modSysex::blockWriteKeyboard(message));
+            if (failing != firstRows.end() && failing->second > 0) {
+                --failing->second;
                 return 1;
             }
             chain.feed(message);
@@ -362,21 +367,33 @@ struct TakerCase {
 
 void PrintTo(const TakerCase& c, std::ostream* os) { *os << c.name; }
 
-class TakingAWriteOver : public WholeConsole, public ::testing::WithParamInterface<TakerCase> {};
+// Rows of the write that do not reach the chain, and when the write is taken over.
+struct LossCase {
+    const char* name;
+    std::map<int, int> lostRows;   // manual, how many of its first rows are lost
+    int manual;                    // taken over once this manual has had
+    int served;                    // this many rows served; 0: every row it was queued
+    const char* stopped;
+};
+
+void PrintTo(const LossCase& c, std::ostream* os) { *os << c.name; }
+
+class TakingAWriteOver : public WholeConsole,
+                         public ::testing::WithParamInterface<std::tuple<TakerCase, LossCase>> {};
 
 }  // namespace
 
 TEST_P(TakingAWriteOver, FirstSaysWhatEachManualGot)
 {
-    const TakerCase& c = GetParam();
-    // Manual 2 loses its first update: its later rows still go out.
-    failRowsOf({2}, 1);
+    const auto& [c, loss] = GetParam();
+    failRowsOf(loss.lostRows);
     g::writeChanges();
     const int write = g::operationSerial;
-    ASSERT_TRUE(runUntil([&] { return servedRows(write, 2) == 2; })) << status().toStdString();
-    const QString stopped = QStringLiteral(
-        "The write to the ZUL was stopped. Written in full: Manual #1. Partly written, data lost: Manual #2. "
-        "Not written, keeps what it held: Manual #3.");
+    ASSERT_TRUE(runUntil([&] {
+        const g::ManualRows& m = g::manualRows[write][static_cast<std::size_t>(loss.manual - 1)];
+        return m.queued > 0 && m.served == (loss.served > 0 ? loss.served : m.queued);
+    })) << status().toStdString();
+    const QString stopped = QString::fromUtf8(loss.stopped);
     const QString before = status();
 
     switch (c.taker) {
@@ -395,23 +412,47 @@ TEST_P(TakingAWriteOver, FirstSaysWhatEachManualGot)
         break;
     }
     EXPECT_EQ(frmStatus::frmStatus_()->windowTitle(), QString::fromUtf8(c.title));
-    // The manual that lost rows says so on its own line, not " ok".
-    EXPECT_TRUE(before.contains(QStringLiteral("Writing ZUL Program Data to Manual #2... not fully written")))
-        << before.toStdString();
-    EXPECT_TRUE(keptLines().startsWith(QStringLiteral("Manual #2 was not fully written")));
+    // Each manual that lost rows says so on its own line, not " ok".
+    QStringList named;
+    for (const auto& [k, rows] : loss.lostRows) {
+        const QString progress = QStringLiteral("Writing ZUL Program Data to Manual #%1... not fully written");
+        EXPECT_TRUE(before.contains(progress.arg(k))) << before.toStdString();
+        named << QStringLiteral("Manual #%1 was not fully written").arg(k);
+    }
+    QStringList kept;
+    for (const QString& line : keptLines().split(u'\n', Qt::SkipEmptyParts))
+        kept << line.section(u':', 0, 0);
+    EXPECT_EQ(kept, named);
 }
 
-INSTANTIATE_TEST_SUITE_P(Takers, TakingAWriteOver,
-                         ::testing::Values(TakerCase{"Read", Taker::Read, "Loading Program Data from ZUL"},
-                                           TakerCase{"Write", Taker::Write, "Writing Program Data to ZUL"},
-                                           TakerCase{"Open", Taker::Open, "Loading Program Data from File"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Takers, TakingAWriteOver,
+    ::testing::Combine(
+        ::testing::Values(TakerCase{"Read", Taker::Read, "Loading Program Data from ZUL"},
+                          TakerCase{"Write", Taker::Write, "Writing Program Data to ZUL"},
+                          TakerCase{"Open", Taker::Open, "Loading Program Data from File"}),
+        ::testing::Values(
+            // Its later rows still go out.
+            LossCase{"FirstRowOfManual2Lost", {{2, 1}}, 2, 2,
+                     "The write to the ZUL was stopped. Written in full: Manual #1. Partly written, data lost: "
+                     "Manual #2. Not written, keeps what it held: Manual #3."},
+            // Manual 2 got nothing of its block, as manual 3, which was never queued.
+            LossCase{"EveryRowOfManual2Lost", {{1, 1}, {2, kEveryRow}}, 2, 0,
+                     "The write to the ZUL was stopped. Partly written, data lost: Manual #1. Not written, keeps "
+                     "what it held: Manual #2, Manual #3."},
+            // Manual 3 has got nothing yet, but the rest of its block still goes out.
+            LossCase{"FirstRowsOfManual3LostTheRestQueued", {{3, 2}}, 3, 2,
+                     "The write to the ZUL was stopped. Written in full: Manual #1, Manual #2. Partly written, data "
+                     "lost: Manual #3."})),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    });
 
 // ---- Status lines that stay true -------------------------------------------------------
 
 TEST_F(WholeConsole, AWriteThatReachesEveryManualClearsTheLossLinesThoughItIsStoppedBeforeItsEnd)
 {
-    failRowsOf({3});
+    failRowsOf({{3, kEveryRow}});
     g::writeChanges();
     ASSERT_TRUE(runUntilSuccessShown()) << status().toStdString();
     ASSERT_TRUE(keptLines().startsWith(QStringLiteral("Manual #3 was not fully written")));

@@ -135,46 +135,37 @@ TEST_P(FailedSends, NameTheManualAtOnceAndCountOnlyItsRows)
     command([] { g::writeChanges(); });
     ASSERT_TRUE(setupAnswered) << setupOffered;
     const int write = g::operationSerial;
-    const std::string tag = modSysex::convertCharStringToText(modSysex::ConvertMessage("f0 00 20 1c 7f 04 02 01 f7"));
-
-    auto isNext = [&](const FailedRow& r) {
-        const std::string row = oldestRow();
+    // Whether the message about to be sent is that row's.
+    auto isRow = [&](const FailedRow& r, const std::string& message) {
         switch (r.kind) {
         case FailedRow::Tag:
-            return row == tag;
+            return message == modSysex::ConvertMessage("f0 00 20 1c 7f 04 02 01 f7");
         case FailedRow::Identity:
-            return row == "f0 7e 0" + std::to_string(r.manual) + " 06 01 f7 ";
+            return message == modSysex::ConvertMessage("f0 7e 0" + std::to_string(r.manual) + " 06 01 f7");
         case FailedRow::Block:
-            return !row.empty() && modSysex::blockWriteKeyboard(modSysex::ConvertMessage(row)) == r.manual &&
-                   servedRows(write, r.manual) == r.row - 1;
+            return modSysex::blockWriteKeyboard(message) == r.manual && servedRows(write, r.manual) == r.row - 1;
         }
         return false;
     };
     std::size_t next = 0;
     std::vector<int> hit;   // manuals whose failed row has gone, in order
-    for (int i = 0; i < 3000 && g::state != g::SuccessShown; ++i) {
-        bool failing = false;
-        if (next < c.rows.size() && isNext(c.rows[next])) {
-            // The next send is that row's.
-            midiPlatform::MIDIInjectFailures(midiPlatform::InjectedFailure::Send, 1);
-            failing = true;
-            // Hidden, so that the line has to show it; an unanswered
-            // request is sent again only while it shows.
-            const FailedRow& r = c.rows[next];
-            if (r.kind == FailedRow::Block && std::find(hit.begin(), hit.end(), r.manual) == hit.end())
-                frmStatus::hideStatus();
-        }
-        const std::string before = oldestRow();
-        tick();
-        if (failing && oldestRow() != before) {
+    // The failure is set as the row's own send begins, however the ticks fall:
+    // a row may be queued and served in one tick.
+    g::sendRow = [&](const std::string& message) {
+        if (next < c.rows.size() && isRow(c.rows[next], message)) {
             const FailedRow& r = c.rows[next++];
-            if (r.kind == FailedRow::Block && std::find(hit.begin(), hit.end(), r.manual) == hit.end())
+            midiPlatform::MIDIInjectFailures(midiPlatform::InjectedFailure::Send, 1);
+            if (r.kind == FailedRow::Block && std::find(hit.begin(), hit.end(), r.manual) == hit.end()) {
+                // Hidden, so that the line has to show it; an unanswered
+                // request is sent again only while it shows.
+                frmStatus::hideStatus();
                 hit.push_back(r.manual);
-        } else if (failing) {
-            // Not served in this tick: the failure waits for it.
-            midiPlatform::MIDIInjectFailures(midiPlatform::InjectedFailure::Send, 0);
-            frmStatus::showStatus();
+            }
         }
+        return g::sendToOutput(message);
+    };
+    for (int i = 0; i < 3000 && g::state != g::SuccessShown; ++i) {
+        tick();
         // Named in the very tick its row failed, and shown.
         ASSERT_EQ(keptLines(), keptLinesOf(hit)) << "tick " << i;
         if (!hit.empty())
@@ -182,6 +173,7 @@ TEST_P(FailedSends, NameTheManualAtOnceAndCountOnlyItsRows)
         if (c.readTakesOver && !hit.empty())
             break;
     }
+    g::sendRow = g::sendToOutput;
     EXPECT_EQ(next, c.rows.size());
     EXPECT_EQ(hit, c.reported);
 

@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ListBox* queue = frmChoice::frmChoice_()->midiOutQueue();
     while (queue->rowCount() > 0) queue->takeOldestRow();
     modSysex::pendingConversionErrors.clear();
-    frmStatus::setStatusText(QString());
+    frmStatus::transferText(QString());
     if (g::partialProgramMessage.size() > 4096) g::partialProgramMessage.clear();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();

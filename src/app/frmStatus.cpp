@@ -43,11 +43,6 @@ frmStatus* frmStatus::frmStatus_()
     return instance_;
 }
 
-frmStatus* frmStatus::window()
-{
-    return frmStatus_();
-}
-
 bool frmStatus::isCreated()
 {
     return instance_ && !instance_->ended();
@@ -93,7 +88,7 @@ void frmStatus::showIfDue()
 
 void frmStatus::showStatus()
 {
-    frmStatus* w = window();
+    frmStatus* w = frmStatus_();
     // Shown over a modal window it would hide it, and the modal window would
     // let nothing else be clicked.
     if (modalUp()) {
@@ -119,7 +114,7 @@ QString frmStatus::titleText(Title title)
 
 void frmStatus::setTitle(const QString& title)
 {
-    window()->setWindowTitle(title);
+    frmStatus_()->setWindowTitle(title);
 }
 
 QString frmStatus::Line::shown() const
@@ -146,7 +141,7 @@ QString frmStatus::statusText()
 
 void frmStatus::render()
 {
-    QPlainTextEdit* txt = window()->text_;
+    QPlainTextEdit* txt = frmStatus_()->text_;
     const QString old = txt->toPlainText();
     QString text;
     for (const Kept& kept : kept_)
@@ -165,7 +160,7 @@ void frmStatus::render()
 
 void frmStatus::append(Line line)
 {
-    window();
+    frmStatus_();
     // A line goes after a line end, even below an empty text.
     if (lines_.isEmpty())
         lines_.append(Line{Line::Owner::Transfer, QString()});
@@ -189,7 +184,7 @@ void frmStatus::transferTitle(Title title)
 
 void frmStatus::transferText(const QString& text)
 {
-    window();
+    frmStatus_();
     lines_.removeIf([](const Line& line) { return !line.standing; });
     for (const QString& part : text.split(QLatin1Char('\n')))
         lines_.append(Line{Line::Owner::Transfer, part});

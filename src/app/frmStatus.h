@@ -106,7 +106,6 @@ private:
         QString text;
     };
 
-    static frmStatus* window();
     static void render();
     static void append(Line line);
     static void placeCommandLine(Title title, const QString& line, bool below);

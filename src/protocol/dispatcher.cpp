@@ -12,8 +12,6 @@
 #include <QMessageBox>
 #include <QTimer>
 
-#include <vector>
-
 namespace modSysex {
 
 namespace g = modMcuGlobals;
@@ -93,41 +91,30 @@ void tellOver(QWidget* over, const QString& text) {
     box->open();
 }
 
-struct Told {
-    QWidget* over;
-    QString line;
-};
-
-// What a settings window's reload comes to: its line, told over the window
-// when it still shows, else over the main window.
+// Tells what a settings window's reload came to, in the status window and
+// over the window when it still shows, else over the main window.
 template <class Window>
-void noteReload(Reload outcome, Window* (*window)(), const QString& reloaded, const QString& closed,
-                std::vector<Told>& told) {
-    if (outcome == Reload::Reloaded) told.push_back({window(), reloaded});
-    if (outcome == Reload::Closed) told.push_back({frmMain::frmMain_(), closed});
+void tellReload(Reload outcome, Window* (*window)(), const QString& reloaded, const QString& closed) {
+    if (outcome == Reload::NotShown) return;
+    const QString& line = outcome == Reload::Reloaded ? reloaded : closed;
+    frmStatus::transferLine(line);
+    tellOver(outcome == Reload::Reloaded ? static_cast<QWidget*>(window()) : frmMain::frmMain_(), line);
 }
 
 // A settings window open when a read's console lands shows the new console;
 // one on a keyboard or piston the new console lacks has nothing left to edit
 // and is cancelled.
 void bringSettingsWindowsOver() {
-    std::vector<Told> told;
-    noteReload(frmMIDIChannels::reloadIfShown(), &frmMIDIChannels::frmMIDIChannels_,
+    tellReload(frmMIDIChannels::reloadIfShown(), &frmMIDIChannels::frmMIDIChannels_,
                QStringLiteral("The keyboard settings window now shows the settings just read; "
                               "its unsaved changes were dropped."),
                QStringLiteral("The keyboard settings window was closed: the console just read has no such "
-                              "keyboard. Its unsaved changes were dropped."),
-               told);
-    noteReload(frmPiston::reloadIfShown(), &frmPiston::frmPiston_,
+                              "keyboard. Its unsaved changes were dropped."));
+    tellReload(frmPiston::reloadIfShown(), &frmPiston::frmPiston_,
                QStringLiteral("The piston settings window now shows the piston just read; "
                               "its unsaved changes were dropped."),
                QStringLiteral("The piston settings window was closed: the console just read has no such "
-                              "piston. Its unsaved changes were dropped."),
-               told);
-    for (const Told& t : told) {
-        frmStatus::transferLine(t.line);
-        tellOver(t.over, t.line);
-    }
+                              "piston. Its unsaved changes were dropped."));
 }
 
 // Puts a finished read's console in place, as a file's is: keyboard by

@@ -224,7 +224,7 @@ void frmMain::saveFile()
     // Nothing held means nothing of the console is known: the file would
     // hold start-up values.
     if (g::heldKeyboards <= 0) {
-        frmStatus::commandLine(frmStatus::Title::SaveFile, QStringLiteral("Nothing to save: read the ZUL or open a file first."));
+        frmStatus::commandLine(frmStatus::Title::SavingToFile, QStringLiteral("Nothing to save: read the ZUL or open a file first."));
         return;
     }
     // A cancelled dialog changes nothing, so a running transfer goes on.
@@ -238,7 +238,7 @@ void frmMain::saveFile()
     const QString failure = cf::writeWhole(path, cf::compose(count));
     if (!failure.isEmpty()) {
         frmStatus::commandLine(
-            frmStatus::Title::SaveFile,
+            frmStatus::Title::SavingToFile,
             QStringLiteral("The file %1 was not saved: %2. Any file of that name is unchanged.").arg(shown, failure));
         return;
     }
@@ -247,7 +247,7 @@ void frmMain::saveFile()
     // The console held is whole, even while a read runs, so a transfer under
     // way need not end: it goes on to its own end and its own text.
     if (g::transferRunning()) {
-        frmStatus::commandLine(frmStatus::Title::SaveFile, g::successText(g::SaveToFile));
+        frmStatus::commandLine(frmStatus::Title::SavingToFile, g::successText(g::SaveToFile));
         return;
     }
     g::beginOperation(g::SaveToFile);
@@ -273,7 +273,7 @@ void frmMain::loadFile()
         failure = contents.refusal;
     }
     if (!failure.isEmpty()) {
-        frmStatus::commandLine(frmStatus::Title::OpenFile,
+        frmStatus::commandLine(frmStatus::Title::LoadingFromFile,
                        QStringLiteral("The file %1 was not loaded. %2 Nothing was changed.").arg(shown, failure));
         return;
     }

@@ -102,11 +102,11 @@ void frmStatus::showStatus()
 QString frmStatus::titleText(Title title)
 {
     switch (title) {
-    case Title::Read: return QStringLiteral("Loading Program Data from ZUL");
-    case Title::Write: return QStringLiteral("Writing Program Data to ZUL");
-    case Title::WriteStep: return QStringLiteral("Write Program Data to ZUL");
-    case Title::OpenFile: return QStringLiteral("Loading Program Data from File");
-    case Title::SaveFile: return QStringLiteral("Saving Program Data to File");
+    case Title::LoadingFromZul: return QStringLiteral("Loading Program Data from ZUL");
+    case Title::WritingToZul: return QStringLiteral("Writing Program Data to ZUL");
+    case Title::WriteToZul: return QStringLiteral("Write Program Data to ZUL");
+    case Title::LoadingFromFile: return QStringLiteral("Loading Program Data from File");
+    case Title::SavingToFile: return QStringLiteral("Saving Program Data to File");
     case Title::Documentation: return QStringLiteral("Documentation");
     }
     return QString();

@@ -37,7 +37,7 @@ public:
     static void showStatus();
 
     // Every title the window takes.
-    enum class Title { Read, Write, WriteStep, OpenFile, SaveFile, Documentation };
+    enum class Title { LoadingFromZul, WritingToZul, WriteToZul, LoadingFromFile, SavingToFile, Documentation };
     static QString titleText(Title title);
 
     // ---- A transfer's own text. Each of these puts the transfer's title back.
@@ -119,5 +119,5 @@ private:
     static inline QList<Kept> kept_;
     static inline bool due_ = false;
     static inline bool hasTransferTitle_ = false;
-    static inline Title transferTitle_ = Title::Read;
+    static inline Title transferTitle_ = Title::LoadingFromZul;
 };

@@ -95,7 +95,7 @@ void frmMain::loadOrgan()
     // Taken before the first row is queued, so the rows belong to this read.
     g::beginOperation(g::LoadFromDevice);
     frmMIDISetup::rearmLossReport();
-    frmStatus::beginTransfer(frmStatus::Title::Read, QStringLiteral("Requesting ZUL Configuration.."));
+    frmStatus::beginTransfer(frmStatus::Title::LoadingFromZul, QStringLiteral("Requesting ZUL Configuration.."));
     lblInstructions()->setVisible(false);
     shaInstructions()->setVisible(false);
     modSysex::sendMcuReboot(127);

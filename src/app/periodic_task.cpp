@@ -66,7 +66,7 @@ void stateStep()
     case g::WriteNextKeyboard:
         if (g::queryTransmitQueue() < 2) {
             g::state = g::IdentityRequested;
-            frmStatus::transferTitle(frmStatus::Title::WriteStep);
+            frmStatus::transferTitle(frmStatus::Title::WriteToZul);
             frmStatus::progressLine(frmStatus::Progress::Writing, g::currentKeyboard);
             frmStatus::showStatus();
         }

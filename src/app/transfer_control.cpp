@@ -30,7 +30,7 @@ void checkMIDIPorts() {
 }
 
 void raiseQuestionBox() {
-    frmStatus::transferTitle(organOperation == LoadFromDevice ? frmStatus::Title::Read : frmStatus::Title::Write);
+    frmStatus::transferTitle(organOperation == LoadFromDevice ? frmStatus::Title::LoadingFromZul : frmStatus::Title::WritingToZul);
     midiSetupParent = "frmMain";
     const std::int32_t keyboard = currentKeyboard;
     checkMidiSetup("frmMain", true);
@@ -66,7 +66,7 @@ void checkMidiSetup(const std::string& /*parentName*/, bool force) {
             enterFinished();
         } else {
             state = WriteNextKeyboard;
-            frmStatus::transferTitle(frmStatus::Title::WriteStep);
+            frmStatus::transferTitle(frmStatus::Title::WriteToZul);
         }
     } else {
         // A file command took over mid-transfer: a read must never turn into a write.
@@ -98,7 +98,7 @@ void writeChanges() {
     currentKeyboard = 1;
     modSysex::sendMcuReboot(127);
     modSysex::sendStartTagging(false);
-    frmStatus::beginTransfer(frmStatus::Title::Write, QStringLiteral("Requesting Configuration.."));
+    frmStatus::beginTransfer(frmStatus::Title::WritingToZul, QStringLiteral("Requesting Configuration.."));
 }
 
 void activateToolbarFunctions() {
@@ -183,10 +183,10 @@ bool transferRunning() {
 
 frmStatus::Title operationTitle(std::int32_t operation) {
     switch (operation) {
-    case LoadFromDevice: return frmStatus::Title::Read;
-    case LoadFromFile: return frmStatus::Title::OpenFile;
-    case SaveToFile: return frmStatus::Title::SaveFile;
-    default: return frmStatus::Title::Write;
+    case LoadFromDevice: return frmStatus::Title::LoadingFromZul;
+    case LoadFromFile: return frmStatus::Title::LoadingFromFile;
+    case SaveToFile: return frmStatus::Title::SavingToFile;
+    default: return frmStatus::Title::WritingToZul;
     }
 }
 

@@ -372,7 +372,7 @@ TEST_F(ProtocolTest, IdentityReplyOfAWriteMarksItsManualsLineWhateverLineIsLast)
     frmStatus::transferText("Requesting Configuration..");
     frmStatus::progressLine(frmStatus::Progress::Writing, 2);
     const QString saved = g::successText(g::SaveToFile);
-    frmStatus::commandLine(frmStatus::Title::SaveFile, saved);
+    frmStatus::commandLine(frmStatus::Title::SavingToFile, saved);
     modSysex::ProcessMessage(bytes("F0 7E 02 06 02 F7"), true);
     const QString manual2 = "Requesting Configuration..\nWriting ZUL Program Data to Manual #2...";
     EXPECT_EQ(status(), manual2 + " ok\n" + saved);

@@ -108,6 +108,7 @@ bool frmMain::_mnuOnlineDocs_Action()
     frmStatus::newCommand();
     frmStatus::commandLine(frmStatus::Title::Documentation,
                            QStringLiteral("No browser could open the documentation. Its page is %1")
-                               .arg(QDir::toNativeSeparators(QFileInfo(page).absoluteFilePath())));
+                               .arg(QDir::toNativeSeparators(QFileInfo(page).absoluteFilePath())),
+                           modMcuGlobals::transferRunning());
     return true;
 }

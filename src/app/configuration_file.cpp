@@ -224,7 +224,8 @@ void frmMain::saveFile()
     // Nothing held means nothing of the console is known: the file would
     // hold start-up values.
     if (g::heldKeyboards <= 0) {
-        frmStatus::commandLine(frmStatus::Title::SavingToFile, QStringLiteral("Nothing to save: read the ZUL or open a file first."));
+        frmStatus::commandLine(frmStatus::Title::SavingToFile, QStringLiteral("Nothing to save: read the ZUL or open a file first."),
+                               g::transferRunning());
         return;
     }
     // A cancelled dialog changes nothing, so a running transfer goes on.
@@ -239,7 +240,8 @@ void frmMain::saveFile()
     if (!failure.isEmpty()) {
         frmStatus::commandLine(
             frmStatus::Title::SavingToFile,
-            QStringLiteral("The file %1 was not saved: %2. Any file of that name is unchanged.").arg(shown, failure));
+            QStringLiteral("The file %1 was not saved: %2. Any file of that name is unchanged.").arg(shown, failure),
+            g::transferRunning());
         return;
     }
     lblLoadSource()->setText(QStringLiteral("Saved to ") + shown);
@@ -247,7 +249,7 @@ void frmMain::saveFile()
     // The console held is whole, even while a read runs, so a transfer under
     // way need not end: it goes on to its own end and its own text.
     if (g::transferRunning()) {
-        frmStatus::commandLine(frmStatus::Title::SavingToFile, g::successText(g::SaveToFile));
+        frmStatus::commandLine(frmStatus::Title::SavingToFile, g::successText(g::SaveToFile), true);
         return;
     }
     g::beginOperation(g::SaveToFile);
@@ -274,7 +276,8 @@ void frmMain::loadFile()
     }
     if (!failure.isEmpty()) {
         frmStatus::commandLine(frmStatus::Title::LoadingFromFile,
-                       QStringLiteral("The file %1 was not loaded. %2 Nothing was changed.").arg(shown, failure));
+                       QStringLiteral("The file %1 was not loaded. %2 Nothing was changed.").arg(shown, failure),
+                       g::transferRunning());
         return;
     }
     // The whole file is good: only now does the model change, and a

@@ -1,9 +1,9 @@
 #include "app/frmStatus.h"
 
-#include "app/transfer_control.h"
-
 #include <QApplication>
+#include <algorithm>
 #include <QEvent>
+#include <QHideEvent>
 #include <QScrollBar>
 #include <QStringList>
 #include <QTimer>
@@ -65,6 +65,13 @@ void frmStatus::hideStatus()
         instance_->hide();
 }
 
+void frmStatus::hideEvent(QHideEvent* event)
+{
+    // However it is hidden, a showing held back no longer follows.
+    due_ = false;
+    TextWindow::hideEvent(event);
+}
+
 bool frmStatus::modalUp()
 {
     const QWidget* modal = QApplication::activeModalWidget();
@@ -89,6 +96,8 @@ void frmStatus::showIfDue()
 void frmStatus::showStatus()
 {
     frmStatus* w = frmStatus_();
+    if (w->isVisible())
+        return;
     // Shown over a modal window it would hide it, and the modal window would
     // let nothing else be clicked.
     if (modalUp()) {
@@ -97,6 +106,21 @@ void frmStatus::showStatus()
     }
     due_ = false;
     w->show();
+}
+
+frmStatus::Display frmStatus::display()
+{
+    if (isShown())
+        return modalUp() ? Display::HeldBack : Display::Seen;
+    return isDue() ? Display::HeldBack : Display::Closed;
+}
+
+bool frmStatus::holdsWhatMustBeRead()
+{
+    if (!kept_.isEmpty())
+        return true;
+    return std::any_of(lines_.cbegin(), lines_.cend(),
+                       [](const Line& line) { return line.standing || line.warning; });
 }
 
 QString frmStatus::titleText(Title title)
@@ -112,11 +136,6 @@ QString frmStatus::titleText(Title title)
     return QString();
 }
 
-void frmStatus::setTitle(const QString& title)
-{
-    frmStatus_()->setWindowTitle(title);
-}
-
 QString frmStatus::Line::shown() const
 {
     if (owner != Owner::Progress)
@@ -124,9 +143,12 @@ QString frmStatus::Line::shown() const
     const QString base = kind == Progress::Reading
                              ? QStringLiteral("Requesting ZUL Program Data from Manual #%1...").arg(manual)
                              : QStringLiteral("Writing ZUL Program Data to Manual #%1...").arg(manual);
-    if (!ok)
-        return base;
-    return base + (lost ? QStringLiteral(" not fully written") : QStringLiteral(" ok"));
+    switch (answer) {
+    case Answer::Waiting: return base;
+    case Answer::Ok: return base + QStringLiteral(" ok");
+    case Answer::NotFullyWritten: return base + QStringLiteral(" not fully written");
+    }
+    return base;
 }
 
 QString frmStatus::statusText()
@@ -141,7 +163,10 @@ QString frmStatus::statusText()
 
 void frmStatus::render()
 {
-    QPlainTextEdit* txt = frmStatus_()->text_;
+    frmStatus* w = frmStatus_();
+    if (!lines_.isEmpty() && !lines_.back().title.isEmpty())
+        w->setWindowTitle(lines_.back().title);
+    QPlainTextEdit* txt = w->text_;
     const QString old = txt->toPlainText();
     QString text;
     for (const Kept& kept : kept_)
@@ -161,11 +186,19 @@ void frmStatus::render()
 void frmStatus::append(Line line)
 {
     frmStatus_();
+    // A line with no operation of its own goes under the title shown.
+    if (line.title.isEmpty())
+        line.title = lines_.isEmpty() ? instance_->windowTitle() : lines_.back().title;
     // A line goes after a line end, even below an empty text.
     if (lines_.isEmpty())
-        lines_.append(Line{Line::Owner::Transfer, QString()});
+        lines_.append(Line{Line::Owner::Transfer, QString(), line.title});
     lines_.append(std::move(line));
     render();
+}
+
+frmStatus::Line frmStatus::transferPart(const QString& text)
+{
+    return Line{Line::Owner::Transfer, text, transferTitle_ ? titleText(*transferTitle_) : QString()};
 }
 
 void frmStatus::beginTransfer(Title title, const QString& text)
@@ -177,86 +210,87 @@ void frmStatus::beginTransfer(Title title, const QString& text)
 
 void frmStatus::transferTitle(Title title)
 {
-    hasTransferTitle_ = true;
     transferTitle_ = title;
-    setTitle(titleText(title));
 }
 
 void frmStatus::transferText(const QString& text)
 {
     frmStatus_();
     lines_.removeIf([](const Line& line) { return !line.standing; });
-    for (const QString& part : text.split(QLatin1Char('\n')))
-        lines_.append(Line{Line::Owner::Transfer, part});
-    if (hasTransferTitle_)
-        setTitle(titleText(transferTitle_));
+    for (const QString& part : text.split(QLatin1Char('\n'))) {
+        Line line = transferPart(part);
+        if (line.title.isEmpty())
+            line.title = lines_.isEmpty() ? instance_->windowTitle() : lines_.back().title;
+        lines_.append(line);
+    }
     render();
 }
 
 void frmStatus::transferLine(const QString& line)
 {
-    append(Line{Line::Owner::Transfer, line});
-    if (hasTransferTitle_)
-        setTitle(titleText(transferTitle_));
+    append(transferPart(line));
+}
+
+void frmStatus::transferWarning(const QString& line)
+{
+    Line warning = transferPart(line);
+    warning.warning = true;
+    append(warning);
 }
 
 void frmStatus::progressLine(Progress kind, int manual)
 {
-    Line line{Line::Owner::Progress, QString()};
+    Line line = transferPart(QString());
+    line.owner = Line::Owner::Progress;
     line.kind = kind;
     line.manual = manual;
-    line.serial = modMcuGlobals::operationSerial;
     append(line);
-    if (hasTransferTitle_)
-        setTitle(titleText(transferTitle_));
 }
 
 void frmStatus::progressOk(Progress kind, int manual)
 {
-    const int serial = modMcuGlobals::operationSerial;
     for (qsizetype i = lines_.size() - 1; i >= 0; --i) {
         Line& line = lines_[i];
-        if (line.owner == Line::Owner::Progress && line.kind == kind && line.manual == manual &&
-            line.serial == serial) {
-            line.ok = true;
+        if (line.owner == Line::Owner::Progress && line.kind == kind && line.manual == manual) {
+            if (line.answer == Answer::Waiting)
+                line.answer = Answer::Ok;
             render();
             return;
         }
     }
     progressLine(kind, manual);
-    lines_.back().ok = true;
+    lines_.back().answer = Answer::Ok;
     render();
 }
 
-void frmStatus::progressLost(int writeSerial, int manual)
+void frmStatus::progressLost(int manual)
 {
     for (Line& line : lines_) {
-        if (line.owner == Line::Owner::Progress && line.kind == Progress::Writing && line.manual == manual &&
-            line.serial == writeSerial)
-            line.lost = true;
+        if (line.owner == Line::Owner::Progress && line.kind == Progress::Writing && line.manual == manual)
+            line.answer = Answer::NotFullyWritten;
     }
     if (isCreated())
         render();
 }
 
-void frmStatus::commandLine(Title title, const QString& line)
+void frmStatus::commandLine(Title title, const QString& line, bool duringTransfer)
 {
-    placeCommandLine(title, line, modMcuGlobals::transferRunning());
+    placeCommandLine(title, line, duringTransfer);
     showStatus();
 }
 
-void frmStatus::commandResult(Title title, const QString& line, bool belowTransfer)
+void frmStatus::commandResult(Title title, const QString& line, bool duringTransfer)
 {
-    placeCommandLine(title, line, belowTransfer || modMcuGlobals::transferRunning());
+    placeCommandLine(title, line, duringTransfer);
 }
 
 void frmStatus::placeCommandLine(Title title, const QString& line, bool below)
 {
-    setTitle(titleText(title));
+    frmStatus_();
     // Alone, or as the first line of a window that says nothing.
     if (!below || statusText().isEmpty())
         lines_.clear();
-    Line command{Line::Owner::Command, line};
+    Line command{Line::Owner::Command, line, titleText(title)};
     command.standing = below;
     lines_.append(command);
     render();
@@ -270,7 +304,7 @@ void frmStatus::newCommand()
 
 void frmStatus::setupLine(const QString& line)
 {
-    append(Line{Line::Owner::Setup, line});
+    append(Line{Line::Owner::Setup, line, QString()});
     showStatus();
 }
 

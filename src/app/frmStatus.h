@@ -7,13 +7,16 @@
 // writers: a transfer's own text, a manual's progress line in it, a command's
 // line, a line the MIDI set-up adds, and lines kept above everything by their
 // keeper. Whether the window shows is decided in one place: never over a
-// modal window of the editor, whose closing then shows it.
+// modal window of the editor, whose closing then shows it. It depends on
+// nothing of the transfers: their writers say what it needs to know.
 
 #include "app/TextWindow.h"
 
 #include <QList>
 #include <QPointer>
 #include <QString>
+
+#include <optional>
 
 class frmStatus : public TextWindow {
     Q_OBJECT
@@ -26,51 +29,65 @@ public:
     // or reading it then does nothing.
     static bool isCreated();
     static bool isShown();
-    // Asked to show while a modal window was up: it shows once that window
-    // closes, unless it is hidden first.
+    // Asked to show while hidden and a modal window was up: it shows once
+    // that window closes, unless it is hidden first.
     static bool isDue();
     static void hideStatus();
     // The text below the kept lines.
     static QString statusText();
 
-    // Shows the window, or makes it due while a modal window is up.
+    // Shows the window, or holds the showing back while a modal window is up.
     static void showStatus();
 
-    // Every title the window takes.
+    // Whether the user can see what the window says, for a display counted
+    // in ticks: in view and free of modal windows, held back (a showing
+    // waits, or a modal window lies over it), or closed by the user.
+    enum class Display { Seen, HeldBack, Closed };
+    static Display display();
+    // Whether the window says more than a plain success: a fault, a kept
+    // line, or a command's line that stood through a transfer. It then stays
+    // in view until the user closes it or gives the next command.
+    static bool holdsWhatMustBeRead();
+
+    // Every title the window takes, named after its text.
     enum class Title { LoadingFromZul, WritingToZul, WriteToZul, LoadingFromFile, SavingToFile, Documentation };
     static QString titleText(Title title);
 
-    // ---- A transfer's own text. Each of these puts the transfer's title back.
+    // The window's title is that of its last line: each line carries the
+    // title of the operation it belongs to.
+
+    // ---- A transfer's own text.
 
     // A new transfer: its title and first text, and the window shown.
     static void beginTransfer(Title title, const QString& text);
-    // Sets the transfer's title, which its texts show from now on.
+    // The title that the transfer's next lines carry.
     static void transferTitle(Title title);
     // Replaces what the transfer showed; command lines standing stay above.
     static void transferText(const QString& text);
     // A line below what the window says.
     static void transferLine(const QString& line);
+    // A line that reports a fault: the window stays in view for it.
+    static void transferWarning(const QString& line);
 
     // ---- A manual's progress line, part of the transfer's text.
     enum class Progress { Reading, Writing };
     // "Requesting ZUL Program Data from Manual #N..." or "Writing ZUL Program
     // Data to Manual #N...", below what the window says.
     static void progressLine(Progress kind, int manual);
-    // " ok" on the running operation's line for that manual; a line that a
-    // later text replaced comes back, answered, below.
+    // " ok" on the manual's line; a line that a later text replaced comes
+    // back, answered, below.
     static void progressOk(Progress kind, int manual);
-    // A row of that write's manual never reached the ZUL: its line no longer
-    // says " ok" but " not fully written".
-    static void progressLost(int writeSerial, int manual);
+    // A row of that manual's write never reached the ZUL: its line says
+    // " not fully written", also once its " ok" comes.
+    static void progressLost(int manual);
 
-    // ---- A command's line, under the command's title, shown. While a
-    // transfer runs it goes below what the window says and stays whatever the
+    // ---- A command's line, under the command's title, shown. During a
+    // transfer it goes below what the window says and stands whatever the
     // transfer shows next; otherwise it stands alone.
-    static void commandLine(Title title, const QString& line);
+    static void commandLine(Title title, const QString& line, bool duringTransfer);
     // A command's result, reported once its operation is over; shown only
-    // where the window still is. For a command that took a transfer over it
-    // goes below what the window says.
-    static void commandResult(Title title, const QString& line, bool belowTransfer);
+    // where the window still is.
+    static void commandResult(Title title, const QString& line, bool duringTransfer);
     // The user's next command: lines standing become ordinary text.
     static void newCommand();
 
@@ -87,18 +104,22 @@ public:
 
     QPlainTextEdit* txtStatus() const { return text_; }
 
+protected:
+    void hideEvent(QHideEvent* event) override;
+
 private:
     frmStatus();
 
+    enum class Answer { Waiting, Ok, NotFullyWritten };
     struct Line {
         enum class Owner { Transfer, Progress, Command, Setup } owner;
         QString text;
-        bool standing = false;   // a command's line while a transfer runs
+        QString title;           // of the operation the line belongs to
+        bool standing = false;   // a command's line during a transfer
+        bool warning = false;
         Progress kind = Progress::Reading;
         int manual = 0;
-        int serial = 0;
-        bool ok = false;
-        bool lost = false;
+        Answer answer = Answer::Waiting;
         QString shown() const;
     };
     struct Kept {
@@ -108,8 +129,8 @@ private:
 
     static void render();
     static void append(Line line);
+    static Line transferPart(const QString& text);
     static void placeCommandLine(Title title, const QString& line, bool below);
-    static void setTitle(const QString& title);
     static bool modalUp();
     static void showIfDue();
     static void watchModalWindows();
@@ -118,6 +139,6 @@ private:
     static inline QList<Line> lines_;
     static inline QList<Kept> kept_;
     static inline bool due_ = false;
-    static inline bool hasTransferTitle_ = false;
-    static inline Title transferTitle_ = Title::LoadingFromZul;
+    // None before the first transfer: its lines then leave the title as it is.
+    static inline std::optional<Title> transferTitle_;
 };

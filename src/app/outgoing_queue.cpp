@@ -62,7 +62,7 @@ void noteServedRow(std::int32_t serial, std::int32_t manual, bool sent) {
                         QStringLiteral("Manual #%1 was not fully written: the MIDI output could not be reached. "
                                        "Check the MIDI set-up and write again.")
                             .arg(manual));
-    frmStatus::progressLost(serial, manual);
+    frmStatus::progressLost(manual);
     frmStatus::showStatus();
 }
 

@@ -33,9 +33,9 @@ void reportFinished(const g::FinishedEntry& entry)
     case g::WriteToDevice:
         frmStatus::transferTitle(title);
         if (const std::int32_t lost = g::lostRows(entry.serial); lost > 0) {
-            frmStatus::transferLine(QStringLiteral("Not all data reached the ZUL: %1 message(s) could not be sent. "
-                                                   "Check the MIDI set-up and write again.")
-                                        .arg(lost));
+            frmStatus::transferWarning(QStringLiteral("Not all data reached the ZUL: %1 message(s) could not be sent. "
+                                                      "Check the MIDI set-up and write again.")
+                                           .arg(lost));
         } else {
             frmStatus::transferLine(g::successText(entry.operation));
             // Every manual is whole on the ZUL again.
@@ -44,7 +44,7 @@ void reportFinished(const g::FinishedEntry& entry)
         break;
     case g::SaveToFile:
     case g::LoadFromFile:
-        frmStatus::commandResult(title, g::successText(entry.operation), entry.belowTransfer);
+        frmStatus::commandResult(title, g::successText(entry.operation), entry.belowTransfer || g::transferRunning());
         break;
     default:
         break;
@@ -84,23 +84,25 @@ void stateStep()
             lastState = kDisplaying;
         }
         break;
-    case g::SuccessShown:
+    case g::SuccessShown: {
         lastState = kDisplaying;
-        // The display begins only once the window shows.
-        if (frmStatus::isDue())
+        // The display counts only while the user can see the window; a
+        // window the user closed has been seen.
+        const frmStatus::Display display = frmStatus::display();
+        if (display == frmStatus::Display::HeldBack)
             break;
-        wait_count += 1;
-        if (wait_count > 20 || !frmStatus::isShown()) {
-            g::activateToolbarFunctions();
-            lastState = g::SuccessShown;
-            // A finish that came while the queue was still busy gets its own
-            // display, in a window left in view for it.
-            if (!g::finishedEntries.empty())
-                g::state = g::Finished;
-            else
-                frmStatus::hideStatus();
-        }
+        if (display == frmStatus::Display::Seen && ++wait_count <= 20)
+            break;
+        g::activateToolbarFunctions();
+        lastState = g::SuccessShown;
+        // A finish that came while the queue was still busy gets its own
+        // display, in a window left in view for it.
+        if (!g::finishedEntries.empty())
+            g::state = g::Finished;
+        else if (!frmStatus::holdsWhatMustBeRead())
+            frmStatus::hideStatus();
         break;
+    }
     default:
         lastState = g::state;
         break;
@@ -111,8 +113,8 @@ void resendStep()
 {
     if (g::state != g::TagSent && g::state != g::IdentityRequested)
         return;
-    // A window due to show once a modal window closes counts as shown.
-    if (!frmStatus::isShown() && !frmStatus::isDue())
+    // A window held back behind a modal window counts as shown.
+    if (frmStatus::display() == frmStatus::Display::Closed)
         return;
     retry_timer += 1;
     if (retry_timer >= 30) {
@@ -167,8 +169,8 @@ void programResponseTimeout()
         return;
     responseWait = 0;
     g::state = g::Idle;
-    frmStatus::transferLine(QStringLiteral("Manual #") + QString::number(g::currentKeyboard) +
-                            QStringLiteral(" did not answer the program request. Loading from ZUL aborted!"));
+    frmStatus::transferWarning(QStringLiteral("Manual #") + QString::number(g::currentKeyboard) +
+                               QStringLiteral(" did not answer the program request. Loading from ZUL aborted!"));
     frmStatus::showStatus();
 }
 

@@ -71,7 +71,7 @@ void checkMidiSetup(const std::string& /*parentName*/, bool force) {
     } else {
         // A file command took over mid-transfer: a read must never turn into a write.
         state = Idle;
-        frmStatus::transferLine(QStringLiteral("ZUL data transfer interrupted!"));
+        frmStatus::transferWarning(QStringLiteral("ZUL data transfer interrupted!"));
     }
 }
 
@@ -83,7 +83,8 @@ void writeChanges() {
     if (heldKeyboards <= 0) {
         frmStatus::newCommand();
         frmStatus::commandLine(operationTitle(WriteToDevice),
-                               QStringLiteral("Nothing to write: read the ZUL or open a file first."));
+                               QStringLiteral("Nothing to write: read the ZUL or open a file first."),
+                               transferRunning());
         return;
     }
     if (!validMidiSetup()) {
@@ -227,7 +228,7 @@ QString stopTransfer() {
 bool takeOverTransfer(std::int32_t operation) {
     frmStatus::newCommand();
     if (!transferRunning()) return false;
-    frmStatus::commandLine(operationTitle(operation), stopTransfer());
+    frmStatus::commandLine(operationTitle(operation), stopTransfer(), true);
     return true;
 }
 

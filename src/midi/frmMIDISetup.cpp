@@ -394,7 +394,7 @@ void frmMIDISetup::noteLostBytes()
     }
     if (lost > 0 && !lossReported_) {
         lossReported_ = true;
-        frmStatus::transferLine(kLostText);
+        frmStatus::transferWarning(kLostText);
     }
 }
 

@@ -56,24 +56,23 @@ void handleTagReply(int value) {
             // Each block belongs to its keyboard: a chain of another size
             // would get blocks meant for other keyboards, or stale ones.
             g::state = g::Idle;
-            frmStatus::transferLine(QStringLiteral("The ZUL has ") + num(count) +
-                                        QStringLiteral(" manual(s), but the configuration holds ") +
-                                        num(g::heldKeyboards) +
-                                        QStringLiteral(". Nothing was written to the ZUL."));
+            frmStatus::transferWarning(QStringLiteral("The ZUL has ") + num(count) +
+                                       QStringLiteral(" manual(s), but the configuration holds ") +
+                                       num(g::heldKeyboards) + QStringLiteral(". Nothing was written to the ZUL."));
             return;
         }
         g::currentKeyboard = 1;
         g::state = g::IdentifyKeyboard;
     } else {
         // The count of the last good reply stays; the tag message is sent again.
-        frmStatus::transferLine(
+        frmStatus::transferWarning(
             QStringLiteral("Invalid number of manuals detected. A valid ZUL can't be found!"));
     }
 }
 
 void endInterruptedTransfer() {
     g::state = g::Idle;
-    frmStatus::transferLine(QStringLiteral("ZUL data transfer interrupted!"));
+    frmStatus::transferWarning(QStringLiteral("ZUL data transfer interrupted!"));
 }
 
 // Says over `over` what a landing did to a settings window: the status
@@ -178,9 +177,8 @@ void handleProgramResponse(const std::string& message) {
         // A damaged block must not reach the model; the unit is restarted as after any read.
         sendMcuReboot(g::currentKeyboard);
         g::state = g::Idle;
-        frmStatus::transferLine(QStringLiteral("Invalid program data received from Manual #") +
-                                    num(g::currentKeyboard) +
-                                    QStringLiteral(". Loading from ZUL aborted!"));
+        frmStatus::transferWarning(QStringLiteral("Invalid program data received from Manual #") +
+                                   num(g::currentKeyboard) + QStringLiteral(". Loading from ZUL aborted!"));
         return;
     }
     if (g::ProgramMessageSize < g::ExpectedMessageSize) {

@@ -43,8 +43,8 @@ void sendMcuReboot(int32_t device) {
 }
 
 void sendMcuProgramRequest(int32_t device, double page) {
-    frmStatus::progressLine(frmStatus::Progress::Reading, g::currentKeyboard);
     frmStatus::transferTitle(frmStatus::Title::LoadingFromZul);
+    frmStatus::progressLine(frmStatus::Progress::Reading, g::currentKeyboard);
     g::ExpectedMessageSize = 256;
     ConvertMessageAndSend("f0 00 20 1c " + hexStr(device) + " 04 01 03 " +
                           convertCharStringToText(addressString(page * 256, 3)) + "00 02");

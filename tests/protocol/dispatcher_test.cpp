@@ -348,7 +348,8 @@ TEST_F(ProtocolTest, IdentityReplyForLaterKeyboardOfWriteAppendsOk) {
     g::numKeyboards = 3;
     g::currentKeyboard = 2;
     g::state = g::IdentityRequested;
-    frmStatus::transferText("a");
+    frmStatus::beginTransfer(frmStatus::Title::WritingToZul, "a");
+    frmStatus::transferTitle(frmStatus::Title::WriteToZul);
     frmStatus::progressLine(frmStatus::Progress::Writing, 2);
     modSysex::ProcessMessage(bytes("F0 7E 02 06 02 F7"), true);
     EXPECT_EQ(status(), "a\nWriting ZUL Program Data to Manual #2... ok");
@@ -372,10 +373,12 @@ TEST_F(ProtocolTest, IdentityReplyOfAWriteMarksItsManualsLineWhateverLineIsLast)
     frmStatus::transferText("Requesting Configuration..");
     frmStatus::progressLine(frmStatus::Progress::Writing, 2);
     const QString saved = g::successText(g::SaveToFile);
-    frmStatus::commandLine(frmStatus::Title::SavingToFile, saved);
+    frmStatus::commandLine(frmStatus::Title::SavingToFile, saved, true);
     modSysex::ProcessMessage(bytes("F0 7E 02 06 02 F7"), true);
     const QString manual2 = "Requesting Configuration..\nWriting ZUL Program Data to Manual #2...";
     EXPECT_EQ(status(), manual2 + " ok\n" + saved);
+    // The save's line is still last, so its title stays.
+    EXPECT_EQ(frmStatus::frmStatus_()->windowTitle(), "Saving Program Data to File");
 
     // Manual 2's rows are queued now; the first one served is lost.
     g::sendRow = [](const std::string&) { return -1; };

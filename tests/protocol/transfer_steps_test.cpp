@@ -92,8 +92,10 @@ TEST_P(WriteStep, QueuesUpdatesAndRestartThenMovesOn) {
     EXPECT_EQ(rows[4], bytes("F0 00 20 1C") + static_cast<char>(c.current) + bytes("04 01 20 F7"));
     EXPECT_EQ(g::currentKeyboard, c.current + 1);
     EXPECT_EQ(g::state, c.state);
-    EXPECT_EQ(frmStatus::frmStatus_()->windowTitle(), c.title);
     EXPECT_EQ(status(), "t");
+    // The step's title goes with the write's next line.
+    frmStatus::transferLine("next");
+    EXPECT_EQ(frmStatus::frmStatus_()->windowTitle(), c.title);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WriteStep,

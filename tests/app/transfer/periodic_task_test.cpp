@@ -136,7 +136,8 @@ TEST_F(TransferTest, HidingTheStatusWindowEndsTheDisplayAtTheNextTick)
     tick();
     EXPECT_TRUE(mnuSave()->isEnabled());
     EXPECT_EQ(pt::lastState, g::SuccessShown);
-    EXPECT_EQ(pt::wait_count, 3);
+    // The tick that finds the window hidden does not count.
+    EXPECT_EQ(pt::wait_count, 2);
 }
 
 TEST_F(TransferTest, TheUnansweredRequestIsSentAgainEvery30thTickOnlyWhileTheStatusWindowShows)

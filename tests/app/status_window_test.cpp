@@ -37,12 +37,16 @@ struct CreatingCase {
     std::function<void()> use;
 };
 
-TEST(StatusWindow, SettingTitleOrTextOrShowingCreatesAndShowsIt)
+TEST(StatusWindow, EveryWriterAndShowingCreatesAndShowsIt)
 {
+    using T = frmStatus::Title;
     const CreatingCase cases[] = {
-        {"title", [] { frmStatus::frmStatus_()->setWindowTitle(QStringLiteral("Loading Program Data from ZUL")); }},
+        {"transfer", [] { frmStatus::beginTransfer(T::LoadingFromZul, QStringLiteral("Testing cabling set-up...")); }},
         {"text", [] { frmStatus::transferText(QStringLiteral("Testing cabling set-up...")); }},
-        {"append", [] { frmStatus::transferLine(QStringLiteral("Number of manuals detected = 2")); }},
+        {"line", [] { frmStatus::transferLine(QStringLiteral("Number of manuals detected = 2")); }},
+        {"progress", [] { frmStatus::progressLine(frmStatus::Progress::Reading, 1); }},
+        {"command", [] { frmStatus::commandLine(T::SavingToFile, QStringLiteral("saved"), false); }},
+        {"set-up", [] { frmStatus::setupLine(QStringLiteral("no server")); }},
         {"show", [] { frmStatus::showStatus(); }},
         {"accessor", [] { frmStatus::frmStatus_(); }},
     };
@@ -58,8 +62,7 @@ TEST(StatusWindow, SettingTitleOrTextOrShowingCreatesAndShowsIt)
 
 TEST(StatusWindow, CloseButtonHidesAndShowBringsBackTitleAndText)
 {
-    frmStatus::frmStatus_()->setWindowTitle(QStringLiteral("Writing Program Data to ZUL"));
-    frmStatus::transferText(QStringLiteral("Testing cabling set-up..."));
+    frmStatus::beginTransfer(frmStatus::Title::WritingToZul, QStringLiteral("Testing cabling set-up..."));
     frmStatus* w = frmStatus::frmStatus_();
     w->cmdClose()->click();
     EXPECT_FALSE(frmStatus::isShown());
@@ -69,6 +72,58 @@ TEST(StatusWindow, CloseButtonHidesAndShowBringsBackTitleAndText)
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Writing Program Data to ZUL"));
     EXPECT_EQ(frmStatus::statusText(), QStringLiteral("Testing cabling set-up..."));
+}
+
+// The title is that of the last line, each line carrying its operation's:
+// a title changed without a line, or a line answered above the last, leaves it.
+TEST(StatusWindow, TheTitleIsThatOfTheLastLine)
+{
+    using T = frmStatus::Title;
+    frmStatus* w = frmStatus::frmStatus_();
+    frmStatus::beginTransfer(T::WritingToZul, QStringLiteral("Requesting Configuration.."));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Writing Program Data to ZUL"));
+    frmStatus::transferTitle(T::WriteToZul);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Writing Program Data to ZUL"));
+    frmStatus::progressLine(frmStatus::Progress::Writing, 1);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Write Program Data to ZUL"));
+
+    frmStatus::commandLine(T::SavingToFile, QStringLiteral("saved"), true);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Saving Program Data to File"));
+    frmStatus::transferTitle(T::WritingToZul);
+    frmStatus::progressOk(frmStatus::Progress::Writing, 1);
+    frmStatus::setupLine(QStringLiteral("a set-up line"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Saving Program Data to File"));
+
+    frmStatus::transferText(QStringLiteral("Retrying..."));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Writing Program Data to ZUL"));
+    frmStatus::commandResult(T::LoadingFromFile, QStringLiteral("loaded"), false);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Loading Program Data from File"));
+    EXPECT_EQ(frmStatus::statusText(), QStringLiteral("loaded"));
+}
+
+// A write's manual line: " ok" once answered, " not fully written" once a row
+// of it was lost, whichever came first.
+TEST(StatusWindow, AManualsLineSaysItsAnswer)
+{
+    using P = frmStatus::Progress;
+    const QString line = QStringLiteral("Writing ZUL Program Data to Manual #2...");
+    frmStatus::transferText(QStringLiteral("a"));
+    frmStatus::progressLine(P::Writing, 2);
+    EXPECT_EQ(frmStatus::statusText(), QStringLiteral("a\n") + line);
+    frmStatus::progressOk(P::Writing, 2);
+    EXPECT_EQ(frmStatus::statusText(), QStringLiteral("a\n") + line + QStringLiteral(" ok"));
+    frmStatus::progressLost(2);
+    EXPECT_EQ(frmStatus::statusText(), QStringLiteral("a\n") + line + QStringLiteral(" not fully written"));
+
+    frmStatus::transferText(QStringLiteral("b"));
+    frmStatus::progressLine(P::Writing, 2);
+    frmStatus::progressLost(2);
+    frmStatus::progressOk(P::Writing, 2);
+    EXPECT_EQ(frmStatus::statusText(), QStringLiteral("b\n") + line + QStringLiteral(" not fully written"));
+    // A reading line is no write's.
+    frmStatus::progressLine(P::Reading, 2);
+    frmStatus::progressLost(2);
+    EXPECT_TRUE(frmStatus::statusText().endsWith(QStringLiteral("Requesting ZUL Program Data from Manual #2...")));
 }
 
 TEST(StatusWindow, HideHidesAnExistingWindow)
@@ -81,8 +136,7 @@ TEST(StatusWindow, HideHidesAnExistingWindow)
 
 TEST(StatusWindow, CloseBoxEndsTheWindowAndANewOneStartsEmpty)
 {
-    frmStatus::frmStatus_()->setWindowTitle(QStringLiteral("Loading Program Data from ZUL"));
-    frmStatus::transferText(QStringLiteral("old text"));
+    frmStatus::beginTransfer(frmStatus::Title::LoadingFromZul, QStringLiteral("old text"));
     QPlainTextEdit* text = frmStatus::frmStatus_()->txtStatus();
     frmStatus::frmStatus_()->close();
     EXPECT_TRUE(text->toPlainText().isEmpty());   // emptied before the window ends

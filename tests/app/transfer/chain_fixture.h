@@ -13,8 +13,14 @@
 #include "support/qstring_print.h"
 #include "support/zul_chain.h"
 
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
 #include <deque>
 #include <functional>
+#include <map>
 
 namespace zultest {
 
@@ -23,6 +29,19 @@ inline const QString kSaved = QStringLiteral("ZUL configuration data successfull
 inline const QString kLoaded = QStringLiteral("ZUL configuration data successfully loaded from a file!");
 inline const QString kWritten = QStringLiteral("Configuration data successfully written to the ZUL!");
 inline const QString kRead = QStringLiteral("Configuration data successfully loaded from ZUL!");
+
+// Help > View Online Docs where no browser opens the page, and its line.
+inline void docsWithoutABrowser()
+{
+    frmMain::openInBrowser = [](const QUrl&) { return false; };
+    frmMain::frmMain_()->_mnuOnlineDocs_Action();
+    frmMain::openInBrowser = QDesktopServices::openUrl;
+}
+inline QString docsLine()
+{
+    return QStringLiteral("No browser could open the documentation. Its page is ") +
+           QDir::toNativeSeparators(QFileInfo(frmMain::documentationPage()).absoluteFilePath());
+}
 
 class ChainTransferTest : public TransferTest, protected AnsweredFileDialogs {
 protected:
@@ -73,6 +92,20 @@ protected:
             modSysex::handleMcuProgram(heldBlock(k), 0);
         }
         g::numKeyboards = g::heldKeyboards = kUnits;
+    }
+
+    // Sends fail for the first rows of these manuals' blocks: manual, how many.
+    void failRowsOf(std::map<int, int> firstRows)
+    {
+        modMcuGlobals::sendRow = [this, firstRows](const std::string& message) mutable {
+            const auto failing = firstRows.find(modSysex::blockWriteKeyboard(message));
+            if (failing != firstRows.end() && failing->second > 0) {
+                --failing->second;
+                return 1;
+            }
+            chain.feed(message);
+            return 0;
+        };
     }
 
     std::string blockIn(int k) { return std::string(chain.unit(k).block.begin(), chain.unit(k).block.end()); }

@@ -83,20 +83,6 @@ protected:
         main->lblLoadSource()->setText(QStringLiteral("Loaded from /a/console.zul"));
     }
 
-    // Sends fail for the first rows of these manuals' blocks: manual, how many.
-    void failRowsOf(std::map<int, int> firstRows)
-    {
-        g::sendRow = [this, firstRows](const std::string& message) mutable {
-            const auto failing = firstRows.find(modSysex::blockWriteKeyboard(message));
-            if (failing != firstRows.end() && failing->second > 0) {
-                --failing->second;
-                return 1;
-            }
-            chain.feed(message);
-            return 0;
-        };
-    }
-
     void expectHeldConsole(const ModelSnapshot& before, const Rows& rows)
     {
         EXPECT_TRUE(ModelSnapshot{} == before);
@@ -298,12 +284,6 @@ public:
 void PrintTo(const DuringCase& c, std::ostream* os) { *os << c.name; }
 void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
 
-QString docsLine()
-{
-    return QStringLiteral("No browser could open the documentation. Its page is ") +
-           QDir::toNativeSeparators(QFileInfo(frmMain::documentationPage()).absoluteFilePath());
-}
-
 const DuringCase kDuring[] = {
     {"AReadWaitingForUnit2",
      [](CommandDuringATransfer& t) {
@@ -319,11 +299,7 @@ const DuringCase kDuring[] = {
 const CommandCase kCommands[] = {
     {"Save", [](CommandDuringATransfer& t) { t.save(); }, "Saving Program Data to File"},
     {"Docs",
-     [](CommandDuringATransfer&) {
-         frmMain::openInBrowser = [](const QUrl&) { return false; };
-         frmMain::frmMain_()->_mnuOnlineDocs_Action();
-         frmMain::openInBrowser = QDesktopServices::openUrl;
-     },
+     [](CommandDuringATransfer&) { docsWithoutABrowser(); },
      "Documentation"},
 };
 
@@ -344,6 +320,37 @@ TEST_P(CommandDuringATransfer, ItsLineStandsAndTheTransfersTextsPutItsTitleBack)
     ASSERT_TRUE(runUntil([&] { return status().endsWith(last); }, 900)) << status().toStdString();
     EXPECT_TRUE(status().split(u'\n').contains(line)) << status().toStdString();
     EXPECT_EQ(frmStatus::frmStatus_()->windowTitle(), QString::fromUtf8(during.title));
+}
+
+// On every tick to the transfer's end the title is that of the last line:
+// the command's while its line is last, the transfer's after.
+TEST_P(CommandDuringATransfer, TheTitleIsThatOfTheLastLineToTheTransfersEnd)
+{
+    const auto& [during, command] = GetParam();
+    during.start(*this);
+    command.run(*this);
+    const QString line = std::string(command.name) == "Save" ? kSaved : docsLine();
+    const bool read = g::organOperation == g::LoadFromDevice;
+    const QStringList transferTitles = read ? QStringList{QStringLiteral("Loading Program Data from ZUL")}
+                                            : QStringList{QStringLiteral("Writing Program Data to ZUL"),
+                                                          QStringLiteral("Write Program Data to ZUL")};
+    chain.unit(2).silent = false;
+    int ticks = 0;
+    bool commandLast = true;
+    for (; ticks < 3000 && g::state != g::SuccessShown; ++ticks) {
+        const QString last = status().section(u'\n', -1);
+        const QString title = frmStatus::frmStatus_()->windowTitle();
+        if (last == line) {
+            ASSERT_EQ(title, QString::fromUtf8(command.title)) << "tick " << ticks;
+        } else {
+            commandLast = false;
+            ASSERT_TRUE(transferTitles.contains(title)) << "tick " << ticks << ": " << title.toStdString();
+        }
+        step();
+    }
+    EXPECT_EQ(g::state, g::SuccessShown);
+    EXPECT_FALSE(commandLast);
+    EXPECT_EQ(frmStatus::frmStatus_()->windowTitle(), transferTitles.front());
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, CommandDuringATransfer,

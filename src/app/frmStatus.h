@@ -51,7 +51,6 @@ public:
 
     // Every title the window takes, named after its text.
     enum class Title { LoadingFromZul, WritingToZul, WriteToZul, LoadingFromFile, SavingToFile, Documentation };
-    static QString titleText(Title title);
 
     // The window's title is that of its last line: each line carries the
     // title of the operation it belongs to.
@@ -127,6 +126,7 @@ private:
         QString text;
     };
 
+    static QString titleText(Title title);
     static void render();
     static void append(Line line);
     static Line transferPart(const QString& text);

@@ -312,6 +312,11 @@ int32_t CM_MIDIPortConnectDestination(int32_t outputPort, int32_t destination)
     return mp::MIDIPortConnectDestination(outputPort, destination);
 }
 
+int32_t CM_MIDIPortCheckSource(int32_t inputPort, int32_t source)
+{
+    return mp::MIDIPortCheckSource(inputPort, source);
+}
+
 // ---- endpoints and objects --------------------------------------------------------
 
 int32_t CM_MIDIGetNumberOfSources() { return mp::MIDIGetNumberOfSources(); }

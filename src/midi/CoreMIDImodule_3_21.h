@@ -97,6 +97,9 @@ int32_t CM_MIDIOutputPortCreate(int32_t client, const std::string& name, int32_t
 int32_t CM_MIDIPortConnectSource(int32_t inputPort, int32_t source, int32_t connRefCon);
 // Opens the output port's way to the destination now and checks it.
 int32_t CM_MIDIPortConnectDestination(int32_t outputPort, int32_t destination);
+// Checks the input port's way from the source, connecting a source that
+// came back under its name again; 0 while it stands.
+int32_t CM_MIDIPortCheckSource(int32_t inputPort, int32_t source);
 
 // ---- endpoints and objects --------------------------------------------------------
 int32_t CM_MIDIGetNumberOfSources();

@@ -39,6 +39,9 @@ QString rowText(QComboBox* menu, int row)
 const QString kNoServerText =
     QStringLiteral("The MIDI server could not be reached, so its devices are not listed.");
 const QString kLostText = QStringLiteral("Received MIDI data was lost!");
+const QString kInputGoneText = QStringLiteral(
+    "The MIDI input \"%1\" is not connected. Choose it again in the MIDI set-up "
+    "(Options > MIDI I/O Setup).");
 
 }  // namespace
 
@@ -264,8 +267,9 @@ void frmMIDISetup::cmdOK_Click()
     MIDIinDeviceName = std::to_string(inRow);
     MIDIoutDevice = outRow;
     MIDIoutDeviceName = std::to_string(outRow);
-    // What an earlier set-up could not open no longer applies.
+    // What an earlier set-up could not open or reach no longer applies.
     frmStatus::clearKeptLines(frmStatus::Keeper::MidiSetup);
+    inputLostReported_ = false;
 
     const bool inOpen =
         static_cast<size_t>(inRow) < MidiInIndexes.size() &&
@@ -358,7 +362,37 @@ std::int32_t frmMIDISetup::writeSysex(const std::string& message, bool send)
     // The marker row of a new set-up converts to a lone 00: not a message.
     if (message == std::string(1, '\0'))
         return 0;
+    // Before the message leaves, so that its answer is heard.
+    checkInput(true);
     return CM_SendSysExHex(sw, modSysex::convertCharStringToText(message), 12345);
+}
+
+bool frmMIDISetup::checkInput(bool report)
+{
+    // Nothing was opened: OK has said so already.
+    if (sr == 0)
+        return false;
+    const int32_t status = CM_MIDIPortCheckSource(MyMIDIInPortRef, sr);
+    if (status == 0) {
+        if (inputLostReported_) {
+            inputLostReported_ = false;
+            frmStatus::clearKeptLines(frmStatus::Keeper::MidiSetup);
+        }
+        return true;
+    }
+    // Only a source that is away, or refuses, is reported here: a lost
+    // server and a set-up being changed are reported where they stop a write.
+    const bool sourceAway = status == midiPlatform::statusUnknownEndpoint ||
+                            status == midiPlatform::statusDriverRefused;
+    if (report && sourceAway && !inputLostReported_) {
+        inputLostReported_ = true;
+        std::string name;
+        CM_MIDIObjectGetStringProperty(sr, "name", name);
+        frmStatus::keepLine(frmStatus::Keeper::MidiSetup,
+                            kInputGoneText.arg(QString::fromStdString(name)));
+        frmStatus::showStatus();
+    }
+    return false;
 }
 
 void frmMIDISetup::receiveData()
@@ -371,6 +405,10 @@ void frmMIDISetup::receiveData()
         bool& flag;
         ~EndPoll() { flag = false; }
     } endPoll{polling_};
+
+    // Looked at on every poll as well: nothing tells of an ALSA source that
+    // left and came back, which only a look while it was away can see.
+    checkInput(false);
 
     const std::string message = takeMessage();
     noteLostBytes();

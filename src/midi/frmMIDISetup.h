@@ -57,6 +57,11 @@ public:
     // says so once per transfer, and an open monitor shows every loss.
     void receiveData();
     void CloseDevices();
+    // The chosen input's way from its source, connected again when its
+    // source came back under its name; true while it stands. When report is
+    // set and its source is away or refuses it, the status window says so
+    // once, until it stands again or a new set-up is made.
+    bool checkInput(bool report);
     // A new transfer starts: its first loss of received bytes is reported
     // again. The poll also re-arms by itself whenever no transfer runs.
     static void rearmLossReport();
@@ -105,6 +110,7 @@ private:
     QComboBox* ComboMidiOut_ = nullptr;
     bool polling_ = false;
     bool serverReported_ = false;
+    bool inputLostReported_ = false;
     // Dropped-byte count at the last poll (-1 before the first), and
     // whether this transfer's loss has been reported.
     static inline std::int64_t lossSeen_ = -1;

@@ -64,11 +64,47 @@ int findPort(T& rt, const std::string& name, int occurrence)
     return -1;
 }
 
+// Opens rt on the port at index under our port's name, with whatever
+// before() sets up watched for errors as well; false when ALSA refused.
+template <class T, class Before>
+bool openOn(T& rt, int index, const std::string& portName, Before before)
+{
+    ErrorFlag error;
+    try {
+        rt.setErrorCallback(recordError, &error);
+        before();
+        rt.openPort(static_cast<unsigned>(index), portName);
+    } catch (...) {
+        error.failed = true;
+    }
+    rt.setErrorCallback(ignoreError, nullptr);
+    return !error.failed && rt.isPortOpen();
+}
+
 // RtMidi calls back on its own thread with one message at a time.
 class Input : public InputLink {
 public:
     // Closing waits for RtMidi's thread, which may still be in the callback.
     ~Input() override { in.reset(); }
+
+    // The sequencer drops a subscription whose source leaves, and RtMidi
+    // does not pass that on: a source seen away is subscribed to again once
+    // back.
+    OSStatus check() override
+    {
+        const int index = findPort(*in, sourceName, occurrence);
+        if (index < 0) {
+            away = true;
+            return statusUnknownEndpoint;
+        }
+        if (!away)
+            return in->isPortOpen() ? noErr : statusDriverRefused;
+        in->closePort();
+        if (!openOn(*in, index, portName, [] {}))
+            return statusDriverRefused;
+        away = false;
+        return noErr;
+    }
 
     std::unique_ptr<RtMidiIn> in;
     InputTarget target;
@@ -76,6 +112,10 @@ public:
     // Publishes the fields above to RtMidi's thread, which RtMidi itself
     // hands the callback to without any ordering.
     std::atomic<bool> ready{false};
+    std::string sourceName;
+    int occurrence = 0;
+    std::string portName;
+    bool away = false;
 };
 
 void inputCallback(double, std::vector<unsigned char>* message, void* user)
@@ -154,20 +194,19 @@ std::unique_ptr<InputLink> openInput(const std::string& source, int occurrence,
         status = statusUnknownEndpoint;
         return nullptr;
     }
-    ErrorFlag error;
     link->target = target;
+    link->sourceName = source;
+    link->occurrence = occurrence;
+    link->portName = portName;
     link->ready.store(true, std::memory_order_release);
-    try {
-        link->in->setErrorCallback(recordError, &error);
+    RtMidiIn& in = *link->in;
+    Input* callbackData = link.get();
+    const bool open = openOn(in, index, portName, [&] {
         // System-exclusive, timing and active sensing bytes all pass.
-        link->in->ignoreTypes(false, false, false);
-        link->in->setCallback(inputCallback, link.get());
-        link->in->openPort(static_cast<unsigned>(index), portName);
-    } catch (...) {
-        error.failed = true;
-    }
-    link->in->setErrorCallback(ignoreError, nullptr);
-    if (error.failed || !link->in->isPortOpen())
+        in.ignoreTypes(false, false, false);
+        in.setCallback(inputCallback, callbackData);
+    });
+    if (!open)
         return nullptr;
     status = noErr;
     return link;
@@ -185,15 +224,7 @@ std::shared_ptr<OutputLink> openOutput(const std::string& destination, int occur
         status = statusUnknownEndpoint;
         return nullptr;
     }
-    ErrorFlag error;
-    try {
-        out->setErrorCallback(recordError, &error);
-        out->openPort(static_cast<unsigned>(index), portName);
-    } catch (...) {
-        error.failed = true;
-    }
-    out->setErrorCallback(ignoreError, nullptr);
-    if (error.failed || !out->isPortOpen())
+    if (!openOn(*out, index, portName, [] {}))
         return nullptr;
     status = noErr;
     return std::make_shared<Output>(std::move(out));

@@ -211,8 +211,24 @@ OSStatus MIDIPortConnectSource(MIDIPortRef port, MIDIEndpointRef source, int32_t
                   InputTarget{po->readProc, po->refCon, connRefCon}, status);
     if (!link)
         return status != noErr ? status : statusDriverRefused;
+    link->source = source;
     po->connections.push_back(std::move(link));
     return noErr;
+}
+
+OSStatus MIDIPortCheckSource(MIDIPortRef port, MIDIEndpointRef source)
+{
+    Platform& p = platform();
+    Lock lock(p.mutex);
+    Object *po = nullptr, *src = nullptr, *client = nullptr;
+    const OSStatus status = findWay(p, port, Kind::InputPort, source, Kind::Source, po, src, client);
+    if (status != noErr)
+        return status;
+    for (const std::unique_ptr<InputLink>& link : po->connections)
+        if (link->source == source)
+            return link->check();
+    // Never connected: nothing to connect again.
+    return statusUnknownEndpoint;
 }
 
 namespace detail {

@@ -430,6 +430,22 @@ OSStatus connect(Session& s, jack_port_t* ours, const std::string& other, bool o
     return answers(s) ? statusDriverRefused : statusNoServer;
 }
 
+// noErr while our port is connected with the other one; when the other
+// went and came back under its name, the connection is made again.
+OSStatus reconnect(Session& s, jack_port_t* ours, const std::string& other, bool ourPortIsInput)
+{
+    CallLock lock(sessions().calls);
+    if (!answers(s))
+        return statusNoServer;
+    if (!ours)
+        return statusInvalidPort;
+    if (!J().jack_port_by_name(s.client, other.c_str()))
+        return statusUnknownEndpoint;
+    if (J().jack_port_connected_to(ours, other.c_str()))
+        return noErr;
+    return connect(s, ours, other, ourPortIsInput);
+}
+
 // Registers the slot's port, shows it to the process thread and connects
 // it with the other port.
 OSStatus openSlot(Session& s, Slot& slot, const std::string& portName, const std::string& other)
@@ -443,11 +459,19 @@ OSStatus openSlot(Session& s, Slot& slot, const std::string& portName, const std
 
 class Input : public InputLink {
 public:
-    explicit Input(std::shared_ptr<Session> s) : session(std::move(s)) {}
+    Input(std::shared_ptr<Session> s, std::string source)
+        : session(std::move(s)), source_(std::move(source))
+    {
+    }
     ~Input() override { detach(*session, slot); }
+
+    OSStatus check() override { return reconnect(*session, slot.port, source_, true); }
 
     std::shared_ptr<Session> session;
     Slot slot;
+
+private:
+    std::string source_;
 };
 
 class Output : public OutputLink {
@@ -462,20 +486,7 @@ public:
         detach(*session, slot);
     }
 
-    OSStatus check() override
-    {
-        CallLock lock(sessions().calls);
-        if (!answers(*session))
-            return statusNoServer;
-        if (!slot.port)
-            return statusInvalidPort;
-        if (!J().jack_port_by_name(session->client, destination_.c_str()))
-            return statusUnknownEndpoint;
-        if (J().jack_port_connected_to(slot.port, destination_.c_str()))
-            return noErr;
-        // The destination went and came back: its connection is made again.
-        return connect(*session, slot.port, destination_, false);
-    }
+    OSStatus check() override { return reconnect(*session, slot.port, destination_, false); }
 
     bool send(const uint8_t* data, size_t size) override
     {
@@ -562,7 +573,7 @@ std::unique_ptr<InputLink> openInput(const std::string& source, const std::strin
     status = statusNoServer;
     if (!s)
         return nullptr;
-    auto link = std::make_unique<Input>(s);
+    auto link = std::make_unique<Input>(s, source);
     link->slot.target = target;
     link->slot.list.bytes().reserve(4096);
     status = openSlot(*s, link->slot, portName, source);

@@ -118,6 +118,10 @@ OSStatus MIDIPortConnectSource(MIDIPortRef port, MIDIEndpointRef source, int32_t
 // Opens the output port's way to a destination now, checked as a source's
 // connection is, rather than at the first send to it.
 OSStatus MIDIPortConnectDestination(MIDIPortRef port, MIDIEndpointRef destination);
+// noErr while the input port's way from the source stands. A source that
+// went and came back under its name is connected again, as a destination is
+// at a send; statusUnknownEndpoint while it is away.
+OSStatus MIDIPortCheckSource(MIDIPortRef port, MIDIEndpointRef source);
 // Refused (non-zero) when the destination or the server it lives on has gone.
 OSStatus MIDISendSysex(MIDISysexSendRequest* request);
 // noErr when the last rescan of the endpoint lists reached every MIDI server

@@ -50,6 +50,11 @@ struct InputTarget {
 class InputLink {
 public:
     virtual ~InputLink() = default;
+    // noErr while the way from the source stands; a source that went and
+    // came back under its name is connected again.
+    virtual OSStatus check() = 0;
+    // The endpoint it was opened from.
+    MIDIEndpointRef source = 0;
 };
 
 // An open way from an output port to one destination.

@@ -337,6 +337,21 @@ TEST_F(OverJack, ASendToADestinationThatHasGoneIsRefused)
     EXPECT_EQ(hex(face->received()), hex(m));
 }
 
+TEST_F(OverJack, ASourceThatCameBackIsConnectedAgainByThePoll)
+{
+    openChain();
+    face.reset();  // the chain's ports leave the server
+    EXPECT_EQ(CM_MIDIPortCheckSource(w->MyMIDIInPortRef, w->sr), midiPlatform::statusUnknownEndpoint);
+
+    // Back under its name, between transfers: a poll connects it again.
+    face = std::make_unique<zultest::ZulChainJack>(*chain);
+    ASSERT_TRUE(face->isOpen());
+    w->receiveData();
+    EXPECT_EQ(CM_MIDIPortCheckSource(w->MyMIDIInPortRef, w->sr), 0);
+    face->sendRaw(kTag);
+    EXPECT_EQ(hex(nextMessage()), hex(kTag));
+}
+
 struct ConnectFailureCase {
     int failures;  // connection attempts that fail in a row
     bool inOpen, outOpen;

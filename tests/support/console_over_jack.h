@@ -63,6 +63,16 @@ protected:
         ASSERT_TRUE(face->isOpen());
     }
 
+    // The chain's client started again on the same units, which keep what
+    // they hold, as a device's client restarts; the old client, if any, ends
+    // first, so its name is free again.
+    void restartChainClient()
+    {
+        face.reset();
+        face = std::make_unique<ZulChainJack>(*chain_);
+        ASSERT_TRUE(face->isOpen());
+    }
+
     // Chooses the chain's ports in the set-up window and presses OK.
     void chooseChainAndOk(QWidget* modal)
     {

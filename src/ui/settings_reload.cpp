@@ -5,6 +5,8 @@
 #include "ui/main_window/frmMain.h"
 #include "ui/piston_settings/frmPiston.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QMessageBox>
 
 namespace {
@@ -26,15 +28,23 @@ void tellOver(QWidget* over, const QString& text)
 }
 
 // Tells what a settings window's reload came to, in the status window and
-// over the window when it still shows, else over the main window.
+// over the window when it still shows, else over the main window. Dropped
+// changes are told only when it held some: it may only have been opened.
 template <class Window>
-void tellReload(Reload outcome, Window* (*window)(), const QString& reloaded, const QString& closed)
+void tellReload(Reload outcome, bool changed, Window* (*window)(), const QString& reloaded, const QString& closed)
 {
     if (outcome == Reload::NotShown)
         return;
-    const QString& line = outcome == Reload::Reloaded ? reloaded : closed;
+    const bool kept = outcome == Reload::Reloaded;
+    QString line = kept ? reloaded : closed;
+    if (!changed)
+        line += u'.';
+    else if (kept)
+        line += QStringLiteral("; its unsaved changes were dropped.");
+    else
+        line += QStringLiteral(". Its unsaved changes were dropped.");
     frmStatus::transferLine(line);
-    tellOver(outcome == Reload::Reloaded ? static_cast<QWidget*>(window()) : frmMain::frmMain_(), line);
+    tellOver(kept ? static_cast<QWidget*>(window()) : frmMain::frmMain_(), line);
 }
 
 }  // namespace
@@ -43,14 +53,25 @@ void tellReload(Reload outcome, Window* (*window)(), const QString& reloaded, co
 // edit: it is cancelled.
 void settingsReload::readLanded()
 {
-    tellReload(frmMIDIChannels::reloadIfShown(), &frmMIDIChannels::frmMIDIChannels_,
-               QStringLiteral("The keyboard settings window now shows the settings just read; "
-                              "its unsaved changes were dropped."),
+    // Asked before the reload, which drops them.
+    const bool keyboardChanged = frmMIDIChannels::holdsUnsavedChanges();
+    tellReload(frmMIDIChannels::reloadIfShown(), keyboardChanged, &frmMIDIChannels::frmMIDIChannels_,
+               QStringLiteral("The keyboard settings window now shows the settings just read"),
                QStringLiteral("The keyboard settings window was closed: the console just read has no such "
-                              "keyboard. Its unsaved changes were dropped."));
-    tellReload(frmPiston::reloadIfShown(), &frmPiston::frmPiston_,
-               QStringLiteral("The piston settings window now shows the piston just read; "
-                              "its unsaved changes were dropped."),
+                              "keyboard"));
+    const bool pistonChanged = frmPiston::holdsUnsavedChanges();
+    tellReload(frmPiston::reloadIfShown(), pistonChanged, &frmPiston::frmPiston_,
+               QStringLiteral("The piston settings window now shows the piston just read"),
                QStringLiteral("The piston settings window was closed: the console just read has no such "
-                              "piston. Its unsaved changes were dropped."));
+                              "piston"));
+}
+
+std::vector<int> settingsReload::editableValues(const QWidget* window)
+{
+    std::vector<int> values;
+    for (const QCheckBox* box : window->findChildren<QCheckBox*>())
+        values.push_back(box->isChecked());
+    for (const QComboBox* popup : window->findChildren<QComboBox*>())
+        values.push_back(popup->currentIndex());
+    return values;
 }

@@ -2,6 +2,7 @@
 
 #include "ui/main_window/frmMain.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QWindow>
 #include <cmath>
@@ -57,7 +58,11 @@ void TextWindow::ShowModal()
     // A window becomes modal only as it shows, and a new one shows at once.
     if (isVisible())
         hide();
+    // Above the window that holds the input, to which closing gives it back:
+    // above the main window, it would bring that one over it.
+    opener_ = QApplication::activeModalWidget();
     exec();
+    opener_ = nullptr;
 }
 
 void TextWindow::cmdClose_Action()
@@ -100,15 +105,17 @@ bool TextWindow::event(QEvent* event)
 
 void TextWindow::followMainWindow()
 {
-    if (!frmMain::isCreated())
+    QWidget* over = opener_;
+    if (!over && !frmMain::isCreated())
         return;
-    QWidget* main = frmMain::frmMain_();
-    if (!main->windowHandle())
-        main->winId();
+    if (!over)
+        over = frmMain::frmMain_();
+    if (!over->windowHandle())
+        over->winId();
     if (!windowHandle())
         winId();
-    if (windowHandle()->transientParent() != main->windowHandle())
-        windowHandle()->setTransientParent(main->windowHandle());
+    if (windowHandle()->transientParent() != over->windowHandle())
+        windowHandle()->setTransientParent(over->windowHandle());
 }
 
 void TextWindow::showEvent(QShowEvent* event)

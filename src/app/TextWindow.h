@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <cstdint>
@@ -34,6 +35,7 @@ public:
 
     // Keeps the window above the main window, when there is one: a click on
     // the main window must not bury a window the program believes shown.
+    // Shown modally, it keeps above the window it was opened from instead.
     void followMainWindow();
 
 protected:
@@ -49,6 +51,7 @@ protected:
 private:
     BevelButton* cmdClose_ = nullptr;
     bool ended_ = false;
+    QPointer<QWidget> opener_;   // while shown modally
 };
 
 namespace windows {

@@ -3,10 +3,9 @@
 #include "model/modMcuGlobals.h"
 #include "protocol/modSysex.h"
 #include "protocol/protocol_internal.h"
-#include "ui/keyboard_settings/frmMIDIChannels.h"
 #include "ui/main_window/frmMain.h"
 #include "ui/main_window/keyboard_rows.h"
-#include "ui/piston_settings/frmPiston.h"
+#include "ui/settings_reload.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -75,50 +74,8 @@ void endInterruptedTransfer() {
     frmStatus::transferWarning(QStringLiteral("ZUL data transfer interrupted!"));
 }
 
-// Says over `over` what a landing did to a settings window: the status
-// window lies under that modal window. The box is only opened: the landing
-// runs in a tick's receive poll, which must neither wait for it nor run again
-// under it.
-void tellOver(QWidget* over, const QString& text) {
-    auto* box = new QMessageBox(over);
-    box->setObjectName(QStringLiteral("settingsReloadBox"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
-    box->setIcon(QMessageBox::Information);
-    box->setText(text);
-    box->setStandardButtons(QMessageBox::Ok);
-    box->open();
-}
-
-// Tells what a settings window's reload came to, in the status window and
-// over the window when it still shows, else over the main window.
-template <class Window>
-void tellReload(Reload outcome, Window* (*window)(), const QString& reloaded, const QString& closed) {
-    if (outcome == Reload::NotShown) return;
-    const QString& line = outcome == Reload::Reloaded ? reloaded : closed;
-    frmStatus::transferLine(line);
-    tellOver(outcome == Reload::Reloaded ? static_cast<QWidget*>(window()) : frmMain::frmMain_(), line);
-}
-
-// A settings window open when a read's console lands shows the new console;
-// one on a keyboard or piston the new console lacks has nothing left to edit
-// and is cancelled.
-void bringSettingsWindowsOver() {
-    tellReload(frmMIDIChannels::reloadIfShown(), &frmMIDIChannels::frmMIDIChannels_,
-               QStringLiteral("The keyboard settings window now shows the settings just read; "
-                              "its unsaved changes were dropped."),
-               QStringLiteral("The keyboard settings window was closed: the console just read has no such "
-                              "keyboard. Its unsaved changes were dropped."));
-    tellReload(frmPiston::reloadIfShown(), &frmPiston::frmPiston_,
-               QStringLiteral("The piston settings window now shows the piston just read; "
-                              "its unsaved changes were dropped."),
-               QStringLiteral("The piston settings window was closed: the console just read has no such "
-                              "piston. Its unsaved changes were dropped."));
-}
-
 // Puts a finished read's console in place, as a file's is: keyboard by
-// keyboard, each with its identity, then the rows. A settings window open on
-// the old console is brought over to the new one, so its Save cannot mix them.
+// keyboard, each with its identity, then the rows.
 void landReadConsole(int32_t count) {
     for (int32_t k = 1; k <= count; ++k) {
         const g::ReadKeyboard& read = g::readKeyboards[static_cast<size_t>(k - 1)];
@@ -134,7 +91,7 @@ void landReadConsole(int32_t count) {
     frmMain* w = frmMain::frmMain_();
     w->lblLoadSource()->setText(QStringLiteral("Loaded from manual(s)"));
     w->lblLoadSource()->setVisible(true);
-    bringSettingsWindowsOver();
+    settingsReload::readLanded();
 }
 
 void handleIdentityReply(const std::string& message) {

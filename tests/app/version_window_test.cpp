@@ -2,11 +2,16 @@
 
 #include "app/frmVersion.h"
 #include "model/modMcuGlobals.h"
+#include "ui/keyboard_settings/frmMIDIChannels.h"
 #include "ui/main_window/frmMain.h"
 #include "window_test_helpers.h"
 #include "support/main_window.h"
+#include "support/modal_answer.h"
 
 #include <gtest/gtest.h>
+
+#include <QWindow>
+#include <vector>
 
 namespace {
 
@@ -110,4 +115,44 @@ TEST(VersionWindow, ModalDisplayEndsWithTheCloseBox)
     w->ShowModal();
     testhelp::flushDeletes();
     EXPECT_FALSE(frmVersion::isCreated());
+}
+
+// Opened from a keyboard settings window, the version window stays above it,
+// however often it is opened: above the main window, it brought that over
+// the settings window, which still held the input. Shown otherwise, it
+// follows the main window again.
+TEST(VersionWindow, OpenedFromTheKeyboardSettingsWindowStaysAboveItEachTime)
+{
+    frmMain* main = zultest::openMainWindow();
+    modMcuGlobals::heldKeyboards = 1;
+    modMcuGlobals::currentDivision = 0;
+    modMcuGlobals::keyboardArray[0] = keyboard(3, 4, 0x21, 11, 12, 11);
+    frmMIDIChannels* settings = frmMIDIChannels::frmMIDIChannels_();
+
+    std::vector<QWindow*> parents;   // the version window's, each time it shows
+    bool opening = false;
+    zultest::ModalAnswerer answerer([&](QWidget* modal) {
+        if (auto* version = qobject_cast<frmVersion*>(modal)) {
+            opening = false;
+            parents.push_back(version->windowHandle()->transientParent());
+            version->cmdClose()->click();
+            return;
+        }
+        if (modal != settings || opening)
+            return zultest::dismissModal(modal);
+        if (parents.size() == 3)
+            return settings->CancelButton()->click();
+        opening = true;
+        // Not from within the answer: the version window's modal display would hold it.
+        QTimer::singleShot(0, settings, [settings] {
+            settings->tabMidiChannels(1)->click();
+            settings->btnVersion()->click();
+        });
+    });
+    settings->ShowModal();
+
+    EXPECT_EQ(parents, std::vector<QWindow*>(3, settings->windowHandle()));
+    frmVersion* version = frmVersion::frmVersion_();
+    version->show();
+    EXPECT_EQ(version->windowHandle()->transientParent(), main->windowHandle());
 }

@@ -44,6 +44,11 @@ Reload frmMIDIChannels::reloadIfShown()
     return Reload::Reloaded;
 }
 
+bool frmMIDIChannels::holdsUnsavedChanges()
+{
+    return instance_ && instance_->isVisible() && settingsReload::editableValues(instance_) != instance_->loaded_;
+}
+
 frmMIDIChannels::frmMIDIChannels() : QDialog(nullptr)
 {
     instance_ = this;
@@ -281,15 +286,16 @@ void frmMIDIChannels::loadFromModel()
     // Keyboards count down from the top, as the main window's row labels do.
     lblMIDIChannels()->setText(QStringLiteral("Manual #") + QString::number(heldKeyboards - currentDivision));
     // Only keyboards with a record have settings to show.
-    if (currentDivision < 0 || currentDivision > 4)
-        return;
-    restoreKeyboardInfo();
-    const std::uint16_t mask = keyboardArray[static_cast<std::size_t>(currentDivision)].channels();
-    for (int n = kRows - 1; n >= 0; --n) {
-        chkChannel(n)->setChecked(((mask >> n) & 1) != 0);
-        loadAllBoxes(n);
-        showAllBoxes(n, chkChannel(n)->isChecked());
+    if (currentDivision >= 0 && currentDivision <= 4) {
+        restoreKeyboardInfo();
+        const std::uint16_t mask = keyboardArray[static_cast<std::size_t>(currentDivision)].channels();
+        for (int n = kRows - 1; n >= 0; --n) {
+            chkChannel(n)->setChecked(((mask >> n) & 1) != 0);
+            loadAllBoxes(n);
+            showAllBoxes(n, chkChannel(n)->isChecked());
+        }
     }
+    loaded_ = settingsReload::editableValues(this);
 }
 
 void frmMIDIChannels::tabMidiChannels_Action(std::int32_t index)

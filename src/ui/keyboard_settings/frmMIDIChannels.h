@@ -17,6 +17,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 class frmMIDIChannels : public QDialog {
     Q_OBJECT
@@ -34,6 +35,9 @@ public:
     // model as opening does, or cancels it when the console has no keyboard
     // currentDivision. Either way its unsaved edits are dropped.
     static Reload reloadIfShown();
+    // While shown: whether its controls differ from what it last loaded,
+    // changes that a Save would write and a reload drops.
+    static bool holdsUnsavedChanges();
 
     // Shows the window modally; returns once "Save", "Cancel" or Escape hid it.
     void ShowModal();
@@ -200,6 +204,8 @@ private:
     // Set by a showing, cleared by the load it causes: later activations
     // while shown keep the user's unsaved edits.
     bool loadPending_ = false;
+    // What the controls held once loaded.
+    std::vector<int> loaded_;
 
     static inline QPointer<frmMIDIChannels> instance_;
 };

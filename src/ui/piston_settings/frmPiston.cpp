@@ -47,6 +47,11 @@ Reload frmPiston::reloadIfShown()
     return Reload::Reloaded;
 }
 
+bool frmPiston::holdsUnsavedChanges()
+{
+    return instance_ && instance_->isVisible() && settingsReload::editableValues(instance_) != instance_->loaded_;
+}
+
 bool frmPiston::pistonHeld() const
 {
     using namespace modMcuGlobals;
@@ -326,6 +331,7 @@ void frmPiston::Form_Activate_event()
     }
 
     restorePistonInfo();
+    loaded_ = settingsReload::editableValues(this);
 }
 
 bool frmPiston::Event_KeyDown(const QString& key)

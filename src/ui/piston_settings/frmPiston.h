@@ -39,6 +39,9 @@ public:
     // model as opening does, or cancels it when the console has no such
     // piston. Either way its unsaved edits are dropped.
     static Reload reloadIfShown();
+    // While shown: whether its controls differ from what it last loaded,
+    // changes that a Save would write and a reload drops.
+    static bool holdsUnsavedChanges();
 
     // Set by the main window before each showing: keyboard row (0 to 4) and
     // piston within the row, the two indexes of the record being edited.
@@ -159,6 +162,8 @@ private:
 
     // Each showing loads the record once, however often the window is activated.
     bool loadedThisShowing_ = false;
+    // What the controls held once loaded.
+    std::vector<int> loaded_;
 
     // What each panel showed when the window was first opened: a panel the
     // piston does not use starts from it, not from an earlier piston's edit.

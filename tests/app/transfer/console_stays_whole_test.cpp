@@ -550,6 +550,7 @@ struct OpenWindowCase {
     int keyboards;     // in the console the read brings
     bool keptOpen;     // shows the new console; otherwise it was closed
     const char* line;
+    bool edited = true;  // otherwise only opened
 };
 
 void PrintTo(const OpenWindowCase& c, std::ostream* os) { *os << c.name; }
@@ -585,7 +586,8 @@ TEST_P(SettingsWindowOpenWhenAReadLands, ShowsTheNewConsoleSoThatItsSaveKeepsItW
     bool answered = false;
     // The window is modal, but the ticks go on while it is open.
     auto whileOpen = [&](QWidget* w, const std::function<void()>& edit, QAbstractButton* save) {
-        edit();
+        if (c.edited)
+            edit();
         // Only an event loop run by the landing itself can fire this before
         // the landing returns: a box run so would hold the tick until answered.
         QTimer nestedLoop;
@@ -674,5 +676,14 @@ INSTANTIATE_TEST_SUITE_P(
                       // Keyboard 2 of the chain has 20 buttons.
                       OpenWindowCase{"PistonSettingsOfPiston22OnARowThatBecameTwenty", true, 1, 21, true, 3, false,
                                      "The piston settings window was closed: the console just read has no such "
-                                     "piston. Its unsaved changes were dropped."}),
+                                     "piston. Its unsaved changes were dropped."},
+                      // Only opened, they held no changes to drop.
+                      OpenWindowCase{"KeyboardSettingsOnlyOpened", false, 1, 0, false, 3, true,
+                                     "The keyboard settings window now shows the settings just read.", false},
+                      OpenWindowCase{"PistonSettingsOnlyOpened", true, 1, 0, false, 3, true,
+                                     "The piston settings window now shows the piston just read.", false},
+                      OpenWindowCase{"KeyboardSettingsOfAKeyboardTheReadLacksOnlyOpened", false, 2, 0, false, 2, false,
+                                     "The keyboard settings window was closed: the console just read has no such "
+                                     "keyboard.",
+                                     false}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -729,3 +729,67 @@ TEST(KeyboardSettingsReload, WithoutTheWindowShownNothingIsReloaded)
     EXPECT_EQ(w->lblMIDIChannels()->text(), title);
     EXPECT_EQ(modelValues(), model);
 }
+
+// ---- Changes not yet saved, which a landing drops and says so ---------------------
+
+namespace {
+
+struct ChangeCase {
+    const char* name;
+    void (*edit)(frmMIDIChannels*);
+    bool held;
+};
+
+void PrintTo(const ChangeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const ChangeCase kChanges[] = {
+    {"OnlyOpened", [](frmMIDIChannels*) {}, false},
+    {"OtherPanesLookedAt",
+     [](frmMIDIChannels* w) {
+         w->tabMidiChannels(2)->click();
+         w->tabMidiChannels(1)->click();
+     },
+     false},
+    {"AChannelBox", [](frmMIDIChannels* w) { w->chkChannel(3)->click(); }, true},
+    {"AKeyOffset", [](frmMIDIChannels* w) { w->cboTransposeInput(0)->setCurrentIndex(5); }, true},
+    {"AGeneralSetting", [](frmMIDIChannels* w) { w->chkKeyboardConfig(4)->click(); }, true},
+    {"ASpecialSetting", [](frmMIDIChannels* w) { w->cboArchiveAnalogInput(4)->setCurrentIndex(2); }, true},
+    {"AChannelBoxClickedTwice",
+     [](frmMIDIChannels* w) {
+         w->chkChannel(3)->click();
+         w->chkChannel(3)->click();
+     },
+     false},
+};
+
+class KeyboardSettingsChanges : public ::testing::TestWithParam<ChangeCase> {};
+
+}  // namespace
+
+TEST_P(KeyboardSettingsChanges, AreHeldOnlyWhileShownUnlikeWhatItLastLoaded)
+{
+    const ChangeCase& c = GetParam();
+    settings();
+    fillModel();
+    g::numKeyboards = g::heldKeyboards = 5;
+    frmMIDIChannels* w = showFor(1);
+    EXPECT_FALSE(frmMIDIChannels::holdsUnsavedChanges());
+    c.edit(w);
+    EXPECT_EQ(frmMIDIChannels::holdsUnsavedChanges(), c.held);
+
+    // The reload drops them.
+    land(1, 3);
+    ASSERT_EQ(frmMIDIChannels::reloadIfShown(), Reload::Reloaded);
+    EXPECT_FALSE(frmMIDIChannels::holdsUnsavedChanges());
+    // Cancelled, the window keeps the edit in its controls, but holds nothing to drop.
+    w->chkChannel(3)->click();
+    EXPECT_TRUE(frmMIDIChannels::holdsUnsavedChanges());
+    w->CancelButton()->click();
+    EXPECT_FALSE(frmMIDIChannels::holdsUnsavedChanges());
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, KeyboardSettingsChanges, ::testing::ValuesIn(kChanges),
+                         [](const ::testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });

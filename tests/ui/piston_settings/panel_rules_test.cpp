@@ -813,3 +813,54 @@ TEST(PistonWindowReload, WithoutTheWindowShownNothingIsReloaded)
     EXPECT_EQ(snapshot(w) << w->lblPiston()->text(), shown);
     EXPECT_EQ(record(0, 1), makeRecord(2, 1, 9, 0));
 }
+
+// Changes not yet saved, which a landing drops and says so.
+namespace {
+
+struct ChangeCase {
+    const char* name;
+    std::vector<Pick> edits;
+    bool held;
+};
+
+void PrintTo(const ChangeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const ChangeCase kChanges[] = {
+    {"OnlyOpened", {}, false},
+    {"TheFunction", {{"cboFunction", 8}}, true},
+    {"AChoiceOfItsPanel", {{"cboProgramChange_7", 0}}, true},
+    // The channels count down: row 13 is channel 3, as loaded.
+    {"TheChannelChangedAndBack", {{"cboMidiChannel_7", 9}, {"cboMidiChannel_7", 13}}, false},
+};
+
+class PistonWindowChanges : public testing::TestWithParam<ChangeCase> {};
+
+}  // namespace
+
+TEST_P(PistonWindowChanges, AreHeldOnlyWhileShownUnlikeWhatItLastLoaded)
+{
+    const ChangeCase& c = GetParam();
+    setConsole(5);
+    record(0, 1) = makeRecord(7, 0, 3, 5);
+    frmPiston* w = showFor(0, 1);
+    EXPECT_FALSE(frmPiston::holdsUnsavedChanges());
+    for (const Pick& p : c.edits)
+        pick(w, p);
+    EXPECT_EQ(frmPiston::holdsUnsavedChanges(), c.held);
+
+    // The reload drops them.
+    record(0, 1) = makeRecord(1, 2, 4, 0);
+    ASSERT_EQ(frmPiston::reloadIfShown(), Reload::Reloaded);
+    EXPECT_FALSE(frmPiston::holdsUnsavedChanges());
+    // Cancelled, the window keeps the edit in its controls, but holds nothing to drop.
+    choose(w->cboFunction(), 8);
+    EXPECT_TRUE(frmPiston::holdsUnsavedChanges());
+    w->cmdCancel()->click();
+    EXPECT_FALSE(frmPiston::holdsUnsavedChanges());
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, PistonWindowChanges, testing::ValuesIn(kChanges),
+                         [](const testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });

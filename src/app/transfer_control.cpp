@@ -21,7 +21,9 @@ bool validMidiSetup() {
 }
 
 void checkMIDIPorts() {
-    if (midiSetup || MIDIinDevice == 0 || MIDIoutDevice == 0) return;
+    // Rows chosen are not enough: ports that were closed, or never opened,
+    // would take the sends and lose them.
+    if (midiSetup || MIDIinDevice == 0 || MIDIoutDevice == 0 || !frmMIDISetup::portsOpen()) return;
     modSysex::MIDIInOpen();
     modSysex::MIDIOutOpen();
     // The marker row goes out as one byte 00 ahead of the first message.

@@ -349,6 +349,12 @@ void frmMIDISetup::cmdCancel_Click()
 void frmMIDISetup::CloseDevices()
 {
     CM_MIDIClientDispose(MyMIDIClientRef);
+    midiActive = false;
+}
+
+bool frmMIDISetup::portsOpen()
+{
+    return isCreated() && instance_->midiActive && instance_->sr != 0 && instance_->sw != 0;
 }
 
 std::int32_t frmMIDISetup::writeSysex(const std::string& message, bool send)

@@ -57,6 +57,8 @@ public:
     // says so once per transfer, and an open monitor shows every loss.
     void receiveData();
     void CloseDevices();
+    // Whether the window holds both ports of its set-up open; never creates it.
+    static bool portsOpen();
     // A new transfer starts: its first loss of received bytes is reported
     // again. The poll also re-arms by itself whenever no transfer runs.
     static void rearmLossReport();

@@ -226,10 +226,21 @@ QString stopTransfer() {
            part(QStringLiteral("Not written, keeps what it held"), untouched);
 }
 
+namespace {
+
+// The stop report replaces the stopped transfer's text: that text may still
+// hold an earlier takeover's report, which would then stand twice.
+void reportStop(frmStatus::Title title) {
+    frmStatus::transferText(QString());
+    frmStatus::commandLine(title, stopTransfer());
+}
+
+}  // namespace
+
 bool takeOverTransfer(std::int32_t operation) {
     frmStatus::newCommand();
     if (!transferRunning()) return false;
-    frmStatus::commandLine(operationTitle(operation), stopTransfer());
+    reportStop(operationTitle(operation));
     return true;
 }
 

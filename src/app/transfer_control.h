@@ -85,8 +85,9 @@ frmStatus::Title operationTitle(std::int32_t operation);
 QString stopTransfer();
 // Starts a user's command: earlier commands' lines become ordinary text, and
 // a transfer under way is stopped, which the status window says first, under
-// the new operation's title, in a line that stays for the new command's
-// texts. True when a transfer was taken over.
+// the new operation's title, in a line that takes the place of the stopped
+// transfer's text and stays for the new command's texts. True when a
+// transfer was taken over.
 bool takeOverTransfer(std::int32_t operation);
 
 // Sends a served row's message to the chosen output; the platform's status,

@@ -244,6 +244,19 @@ bool takeOverTransfer(std::int32_t operation) {
     return true;
 }
 
+void endTransferWithoutSetup() {
+    if (!transferRunning() || validMidiSetup()) return;
+    // Counted first, so that the report tells what each manual really got.
+    dropQueuedRows();
+    const frmStatus::Title title = operationTitle(organOperation);
+    frmStatus::newCommand();
+    reportStop(title);
+    frmStatus::commandLine(title, QStringLiteral("The MIDI set-up was cancelled, so nothing more can be sent. Set it "
+                                                 "up with Options > MIDI I/O Setup and read or write again."));
+    state = Idle;
+    activateToolbarFunctions();
+}
+
 void resetGlobals() {
     state = Idle;
     midiSetup = false;

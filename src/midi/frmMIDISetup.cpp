@@ -344,6 +344,8 @@ void frmMIDISetup::cmdCancel_Click()
     modMcuGlobals::midiSetup = false;
     frmStatus::hideStatus();
     hide();
+    // After the hide, so that what it says shows at once.
+    modMcuGlobals::endTransferWithoutSetup();
 }
 
 void frmMIDISetup::CloseDevices()

@@ -132,12 +132,7 @@ class OpenDuringATransfer : public ChainTransferTest, public ::testing::WithPara
 TEST_P(OpenDuringATransfer, SaysWhatItStoppedAndLetsTheFileFollow)
 {
     const OpenCase& c = GetParam();
-    holdConsole();
-    if (c.write)
-        g::writeChanges();
-    else
-        main->loadOrgan();
-    const int transfer = g::operationSerial;
+    const int transfer = startTransfer(c.write);
     ASSERT_TRUE(runUntil([&] { return c.when(transfer); })) << status().toStdString();
     // A file of two keyboards, other than both consoles.
     const std::vector<std::string> file = {normalBlock(1, true, 3), normalBlock(2, true, 3)};

@@ -87,10 +87,9 @@ void frmMain::loadOrgan()
     g::MidiSetupCancelled = false;
     if (!g::validMidiSetup())
         frmMIDISetup::frmMIDISetup_()->ShowModal();
-    if (g::MidiSetupCancelled) {
-        frmStatus::hideStatus();
+    // Cancel has hidden the status window, unless it ended a transfer and says so.
+    if (g::MidiSetupCancelled)
         return;
-    }
     g::takeOverTransfer(g::LoadFromDevice);
     // Taken before the first row is queued, so the rows belong to this read.
     g::beginOperation(g::LoadFromDevice);

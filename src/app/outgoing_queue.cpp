@@ -80,6 +80,16 @@ void queueRow(const std::string& text) {
     if (manual > 0) manualRows[operationSerial][static_cast<std::size_t>(manual - 1)].queued += 1;
 }
 
+void dropQueuedRows() {
+    ListBox* q = queue();
+    while (q->rowCount() > 0) {
+        const std::int32_t serial = q->item(0)->data(kSerialRole).toInt();
+        const std::int32_t manual = q->item(0)->data(kManualRole).toInt();
+        q->takeOldestRow();
+        if (manual > 0) noteServedRow(serial, manual, false);
+    }
+}
+
 bool oldestRowIsWritePaced() {
     const QListWidgetItem* row = queue()->item(0);
     return row && row->data(kWritePacedRole).toBool();

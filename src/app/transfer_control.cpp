@@ -21,7 +21,9 @@ bool validMidiSetup() {
 }
 
 void checkMIDIPorts() {
-    if (midiSetup || MIDIinDevice == 0 || MIDIoutDevice == 0) return;
+    // Rows chosen are not enough: ports that were closed, or never opened,
+    // would take the sends and lose them.
+    if (midiSetup || MIDIinDevice == 0 || MIDIoutDevice == 0 || !frmMIDISetup::portsOpen()) return;
     modSysex::MIDIInOpen();
     modSysex::MIDIOutOpen();
     // The marker row goes out as one byte 00 ahead of the first message.
@@ -225,11 +227,36 @@ QString stopTransfer() {
            part(QStringLiteral("Not written, keeps what it held"), untouched);
 }
 
+namespace {
+
+// The stop report replaces the stopped transfer's text: that text may still
+// hold an earlier takeover's report, which would then stand twice.
+void reportStop(frmStatus::Title title) {
+    frmStatus::transferText(QString());
+    frmStatus::commandLine(title, stopTransfer(), true);
+}
+
+}  // namespace
+
 bool takeOverTransfer(std::int32_t operation) {
     frmStatus::newCommand();
     if (!transferRunning()) return false;
-    frmStatus::commandLine(operationTitle(operation), stopTransfer(), true);
+    reportStop(operationTitle(operation));
     return true;
+}
+
+void endTransferWithoutSetup() {
+    if (!transferRunning() || validMidiSetup()) return;
+    // Counted first, so that the report tells what each manual really got.
+    dropQueuedRows();
+    const frmStatus::Title title = operationTitle(organOperation);
+    frmStatus::newCommand();
+    reportStop(title);
+    frmStatus::commandLine(title, QStringLiteral("The MIDI set-up was cancelled, so nothing more can be sent. Set it "
+                                                 "up with Options > MIDI I/O Setup and read or write again."),
+                           true);
+    state = Idle;
+    activateToolbarFunctions();
 }
 
 void resetGlobals() {

@@ -85,9 +85,15 @@ frmStatus::Title operationTitle(std::int32_t operation);
 QString stopTransfer();
 // Starts a user's command: earlier commands' lines become ordinary text, and
 // a transfer under way is stopped, which the status window says first, under
-// the new operation's title, in a line that stays for the new command's
-// texts. True when a transfer was taken over.
+// the new operation's title, in a line that takes the place of the stopped
+// transfer's text and stays for the new command's texts. True when a
+// transfer was taken over.
 bool takeOverTransfer(std::int32_t operation);
+// The MIDI set-up was cancelled while a transfer ran: without a set-up
+// nothing more of it can be sent, so it ends at once, as a takeover ends it,
+// and the status window says so and why. Rows still queued cannot be sent
+// either: they are dropped, and a write's count them as lost.
+void endTransferWithoutSetup();
 
 // Sends a served row's message to the chosen output; the platform's status,
 // 0 when the send was taken.
@@ -106,6 +112,8 @@ inline std::array<ReadKeyboard, 5> readKeyboards;
 
 // Appends a row to the outgoing queue, marked with the running operation.
 void queueRow(const std::string& text);
+// Empties the outgoing queue; a write's rows count as served and lost.
+void dropQueuedRows();
 // Whether the oldest queued row was queued during a write, which keeps the
 // write's pace however long it waits.
 bool oldestRowIsWritePaced();

@@ -348,11 +348,19 @@ void frmMIDISetup::cmdCancel_Click()
     modMcuGlobals::midiSetup = false;
     frmStatus::hideStatus();
     hide();
+    // After the hide, so that what it says shows at once.
+    modMcuGlobals::endTransferWithoutSetup();
 }
 
 void frmMIDISetup::CloseDevices()
 {
     CM_MIDIClientDispose(MyMIDIClientRef);
+    midiActive = false;
+}
+
+bool frmMIDISetup::portsOpen()
+{
+    return isCreated() && instance_->midiActive && instance_->sr != 0 && instance_->sw != 0;
 }
 
 std::int32_t frmMIDISetup::writeSysex(const std::string& message, bool send)

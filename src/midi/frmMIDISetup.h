@@ -62,6 +62,9 @@ public:
     // set and its source is away or refuses it, the status window says so
     // once, until it stands again or a new set-up is made.
     bool checkInput(bool report);
+
+    // Whether the window holds both ports of its set-up open; never creates it.
+    static bool portsOpen();
     // A new transfer starts: its first loss of received bytes is reported
     // again. The poll also re-arms by itself whenever no transfer runs.
     static void rearmLossReport();

@@ -8,6 +8,7 @@
 #include "app/frmChoice.h"
 #include "app/frmStatus.h"
 #include "app/transfer_control.h"
+#include "midi/frmMIDISetup.h"
 #include "model/modMcuGlobals.h"
 #include "protocol/modSysex.h"
 #include "protocol_test_util.h"
@@ -53,6 +54,17 @@ protected:
     }
 
     static QString status() { return frmStatus::statusText(); }
+
+    // The set-up window's ports as an OK that opened both leaves them, with
+    // no MIDI server: the window hidden, so no activation closes them again.
+    static frmMIDISetup* portsOpened() {
+        frmMIDISetup* w = frmMIDISetup::frmMIDISetup_();
+        w->hide();
+        w->midiActive = true;
+        w->sr = 1;
+        w->sw = 2;
+        return w;
+    }
 
     // Sends the queue into the chain and hands every message that comes out
     // to the dispatcher, as the receive poll would; gives the monitor lines.

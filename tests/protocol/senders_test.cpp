@@ -117,6 +117,7 @@ TEST_F(ProtocolTest, SenderStatesAndTexts) {
 }
 
 TEST_F(ProtocolTest, MarkerRowPrecedesFirstMessageAfterDevicesChosen) {
+    portsOpened();
     g::midiSetup = false;
     g::MIDIinDevice = 1;
     g::MIDIoutDevice = 2;
@@ -135,6 +136,38 @@ TEST_F(ProtocolTest, NoMarkerRowWhileADeviceRowIsMissing) {
     EXPECT_EQ(takeRows(), std::vector<std::string>{"f0 00 20 1c 7f 04 01 20 f7 "});
     EXPECT_FALSE(g::midiSetup);
 }
+
+// Rows chosen, but the ports are not open: a send must not take the set-up
+// for valid, or a read or write would run without ports instead of asking
+// for the set-up.
+struct ClosedPortsCase {
+    const char* name;
+    void (*close)(frmMIDISetup*);
+};
+
+void PrintTo(const ClosedPortsCase& c, std::ostream* os) { *os << c.name; }
+
+class ASendWithClosedPorts : public ProtocolTest, public ::testing::WithParamInterface<ClosedPortsCase> {};
+
+TEST_P(ASendWithClosedPorts, NeverMakesTheSetUpValid) {
+    GetParam().close(portsOpened());
+    g::midiSetup = false;
+    g::MIDIinDevice = 1;
+    g::MIDIoutDevice = 2;
+    modSysex::sendMcuReboot(127);
+    EXPECT_EQ(takeRows(), std::vector<std::string>{"f0 00 20 1c 7f 04 01 20 f7 "});
+    EXPECT_FALSE(g::midiSetup);
+    EXPECT_FALSE(g::validMidiSetup());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ports, ASendWithClosedPorts,
+    ::testing::Values(
+        // The set-up window closes them as it comes up; its Cancel leaves them closed.
+        ClosedPortsCase{"ClosedByTheSetUpWindow", [](frmMIDISetup* w) { w->CloseDevices(); }},
+        ClosedPortsCase{"InputNotOpened", [](frmMIDISetup* w) { w->sr = 0; }},
+        ClosedPortsCase{"OutputNotOpened", [](frmMIDISetup* w) { w->sw = 0; }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProtocolTest, ProgramUpdateQueuesFourChunksOfTheComposedBlock) {
     g::currentKeyboard = 1;

@@ -32,6 +32,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ValidSetup,
                          [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(ProtocolTest, CheckMidiPortsQueuesTheMarkerOnce) {
+    portsOpened();
     g::midiSetup = false;
     g::MIDIinDevice = 2;
     g::MIDIoutDevice = 1;

@@ -108,6 +108,17 @@ protected:
         };
     }
 
+    // Starts a write of the console held, or a read; gives its serial.
+    int startTransfer(bool write)
+    {
+        holdConsole();
+        if (write)
+            modMcuGlobals::writeChanges();
+        else
+            main->loadOrgan();
+        return modMcuGlobals::operationSerial;
+    }
+
     std::string blockIn(int k) { return std::string(chain.unit(k).block.begin(), chain.unit(k).block.end()); }
 
     // One tick, then the oldest of the chain's answers handed over.

@@ -138,15 +138,14 @@ TEST_P(ReadEndingEarly, LeavesTheConsoleHeldAsItWas)
             EXPECT_EQ(status(), kReadStopped + QStringLiteral("\nRequesting Configuration.."));
             break;
         default: {
-            const QString readSoFar = status();
             writeFile(QStringLiteral("other.zul"), fileOf(otherFile()));
             loadFrom(QStringLiteral("other.zul"));
-            EXPECT_EQ(status(), readSoFar + u'\n' + kReadStopped);
+            EXPECT_EQ(status(), kReadStopped);
             for (int k = 1; k <= 2; ++k)
                 EXPECT_EQ(lowerHex(composedBlock(k)), lowerHex(otherFile()[static_cast<std::size_t>(k - 1)])) << k;
             EXPECT_EQ(g::heldKeyboards, 2);
             ASSERT_TRUE(runUntilSuccessShown());
-            EXPECT_EQ(status(), readSoFar + u'\n' + kReadStopped + u'\n' + kLoaded);
+            EXPECT_EQ(status(), kReadStopped + u'\n' + kLoaded);
             return;
         }
         }
@@ -252,6 +251,68 @@ INSTANTIATE_TEST_SUITE_P(Waits, SaveWhileAReadWaits,
                                            WaitCase{"ForAValidCount", [](ZulChain& c) { c.tagValueOverride = 9; },
                                                     "Invalid number of manuals detected. A valid ZUL can't be found!"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A read that took an earlier read over waits for a silent unit 2, with the
+// status window closed. The next command says once what it stopped: the
+// earlier takeover's line, which stood through the waiting read's texts, is
+// not kept above the new one.
+namespace {
+
+struct NextCommandCase {
+    const char* name;
+    void (*run)(class CommandAfterATakenOverRead&);
+    bool takesOver;        // otherwise it leaves the read's text as it was
+    const char* after;     // what follows: the taker's first text, or the command's line
+};
+
+void PrintTo(const NextCommandCase& c, std::ostream* os) { *os << c.name; }
+
+class CommandAfterATakenOverRead : public WholeConsole, public ::testing::WithParamInterface<NextCommandCase> {
+public:
+    void open()
+    {
+        writeFile(QStringLiteral("other.zul"), fileOf(otherFile()));
+        loadFrom(QStringLiteral("other.zul"));
+    }
+    void save() { saveTo(QStringLiteral("during.zul")); }
+};
+
+}  // namespace
+
+TEST_P(CommandAfterATakenOverRead, SaysWhatItStoppedOnce)
+{
+    const NextCommandCase& c = GetParam();
+    chain.unit(2).silent = true;
+    main->loadOrgan();
+    runUntil([] { return false; }, 100);
+    main->loadOrgan();
+    ASSERT_TRUE(runUntil([] { return g::state == g::IdentityRequested && g::currentKeyboard == 2; }));
+    runUntil([] { return false; }, 100);
+    ASSERT_TRUE(g::transferRunning());
+    ASSERT_TRUE(status().startsWith(kReadStopped + u'\n')) << status().toStdString();
+    frmStatus::frmStatus_()->cmdClose()->click();
+    ASSERT_FALSE(frmStatus::isShown());
+    const QString before = status();
+
+    c.run(*this);
+    const QString after = QString::fromUtf8(c.after);
+    EXPECT_EQ(status(), c.takesOver ? kReadStopped + after : before + after) << status().toStdString();
+    EXPECT_TRUE(frmStatus::isShown());
+    runUntil([] { return false; }, 100);
+    EXPECT_EQ(status().count(kReadStopped), 1) << status().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, CommandAfterATakenOverRead,
+    ::testing::Values(
+        NextCommandCase{"Read", [](CommandAfterATakenOverRead&) { frmMain::frmMain_()->loadOrgan(); }, true,
+                        "\nTesting cabling set-up..."},
+        NextCommandCase{"Write", [](CommandAfterATakenOverRead&) { g::writeChanges(); }, true,
+                        "\nRequesting Configuration.."},
+        NextCommandCase{"Open", [](CommandAfterATakenOverRead& t) { t.open(); }, true, ""},
+        NextCommandCase{"Save", [](CommandAfterATakenOverRead& t) { t.save(); }, false,
+                        "\nZUL configuration data successfully written to a file!"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A command's line during a transfer stands through the transfer's later
 // texts, whichever command it is; the transfer's own texts put its title
@@ -415,7 +476,7 @@ TEST_P(TakingAWriteOver, FirstSaysWhatEachManualGot)
     case Taker::Open:
         writeFile(QStringLiteral("other.zul"), fileOf(otherFile()));
         loadFrom(QStringLiteral("other.zul"));
-        EXPECT_EQ(status(), before + u'\n' + stopped);
+        EXPECT_EQ(status(), stopped);
         break;
     }
     EXPECT_EQ(frmStatus::frmStatus_()->windowTitle(), QString::fromUtf8(c.title));
@@ -475,9 +536,7 @@ TEST_F(WholeConsole, AWriteThatReachesEveryManualClearsTheLossLinesThoughItIsSto
 
     writeFile(QStringLiteral("other.zul"), fileOf(otherFile()));
     loadFrom(QStringLiteral("other.zul"));
-    EXPECT_TRUE(status().endsWith(
-        QStringLiteral("\nThe write to the ZUL was stopped. Written in full: Manual #1, Manual #2, Manual #3.")))
-        << status().toStdString();
+    EXPECT_EQ(status(), QStringLiteral("The write to the ZUL was stopped. Written in full: Manual #1, Manual #2, Manual #3."));
     EXPECT_FALSE(frmStatus::frmStatus_()->txtStatus()->toPlainText().contains(QStringLiteral("not fully written")));
 }
 

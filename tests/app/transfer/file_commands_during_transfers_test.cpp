@@ -132,20 +132,15 @@ class OpenDuringATransfer : public ChainTransferTest, public ::testing::WithPara
 TEST_P(OpenDuringATransfer, SaysWhatItStoppedAndLetsTheFileFollow)
 {
     const OpenCase& c = GetParam();
-    holdConsole();
-    if (c.write)
-        g::writeChanges();
-    else
-        main->loadOrgan();
-    const int transfer = g::operationSerial;
+    const int transfer = startTransfer(c.write);
     ASSERT_TRUE(runUntil([&] { return c.when(transfer); })) << status().toStdString();
-    const QString before = status();
     // A file of two keyboards, other than both consoles.
     const std::vector<std::string> file = {normalBlock(1, true, 3), normalBlock(2, true, 3)};
     writeFile(QStringLiteral("other.zul"), fileOf(file));
 
     loadFrom(QStringLiteral("other.zul"));
-    const QString stopped = before + u'\n' + QString::fromUtf8(c.stopLine);
+    // In place of the stopped transfer's text.
+    const QString stopped = QString::fromUtf8(c.stopLine);
     EXPECT_EQ(status(), stopped);
     EXPECT_EQ(frmStatus::frmStatus_()->windowTitle(), QStringLiteral("Loading Program Data from File"));
     EXPECT_EQ(g::organOperation, g::LoadFromFile);

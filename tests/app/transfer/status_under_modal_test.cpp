@@ -2,7 +2,7 @@
 // status window over it: the window would bury the modal one, which lets
 // nothing else be clicked. The line shows once the modal window closes; after
 // the set-up window's Cancel, which hides the status window, at its next
-// showing.
+// showing, unless the Cancel ended a transfer, which it then reports.
 
 #include "transfer_fixture.h"
 
@@ -27,6 +27,7 @@ struct LineCase {
     void (*start)();              // sets the transfer up
     void (*bringLine)(frmMain*);  // ticks until its line comes
     const char* line;
+    bool transferRuns;            // still, once the line has come
 };
 
 struct ModalCase {
@@ -35,6 +36,7 @@ struct ModalCase {
     void (*open)(frmMain*);
     void (*leave)(QWidget*);
     bool shownAfter;
+    bool endsATransfer;
 };
 
 const LineCase kLines[] = {
@@ -48,7 +50,7 @@ const LineCase kLines[] = {
          for (int i = 0; i <= periodicTask::kResponseTicks + 1 && g::state != g::Idle; ++i)
              main->Timer1_Action();
      },
-     "Manual #1 did not answer the program request. Loading from ZUL aborted!"},
+     "Manual #1 did not answer the program request. Loading from ZUL aborted!", false},
     {"WriteLoss",
      [] {
          g::heldKeyboards = 1;
@@ -61,18 +63,19 @@ const LineCase kLines[] = {
      },
      [](frmMain*) { g::handleTransmitQueue(); },
      "Manual #1 was not fully written: the MIDI output could not be reached. Check the MIDI set-up and write "
-     "again."},
+     "again.",
+     true},
 };
 
 const ModalCase kModals[] = {
     {"SetUpCancelled", "frmMIDISetup", [](frmMain* main) { main->midiSetup(); },
-     [](QWidget* w) { static_cast<frmMIDISetup*>(w)->CmdCancel()->click(); }, false},
+     [](QWidget* w) { static_cast<frmMIDISetup*>(w)->CmdCancel()->click(); }, false, true},
     {"KeyboardSettings", "frmMIDIChannels",
      [](frmMain*) {
          g::currentDivision = 0;
          frmMIDIChannels::frmMIDIChannels_()->ShowModal();
      },
-     [](QWidget* w) { static_cast<frmMIDIChannels*>(w)->CancelButton()->click(); }, true},
+     [](QWidget* w) { static_cast<frmMIDIChannels*>(w)->CancelButton()->click(); }, true, false},
     {"MessageBox", "someQuestion",
      [](frmMain*) {
          QMessageBox box;
@@ -80,7 +83,7 @@ const ModalCase kModals[] = {
          box.setText(QStringLiteral("?"));
          box.exec();
      },
-     [](QWidget* w) { static_cast<QMessageBox*>(w)->accept(); }, true},
+     [](QWidget* w) { static_cast<QMessageBox*>(w)->accept(); }, true, false},
 };
 
 void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
@@ -117,10 +120,11 @@ TEST_P(StatusUnderModal, ALineWaitsForTheModalWindowToClose)
     ASSERT_TRUE(inside);
     QCoreApplication::processEvents();
 
-    EXPECT_EQ(frmStatus::isShown(), modal.shownAfter);
+    const bool shownAfter = modal.shownAfter || (modal.endsATransfer && line.transferRuns);
+    EXPECT_EQ(frmStatus::isShown(), shownAfter);
     EXPECT_FALSE(frmStatus::isDue());
     EXPECT_TRUE(frmStatus::frmStatus_()->txtStatus()->toPlainText().contains(QString::fromUtf8(line.line)));
-    if (!modal.shownAfter) {
+    if (!shownAfter) {
         // The next showing shows it.
         frmStatus::showStatus();
         EXPECT_TRUE(frmStatus::isShown());

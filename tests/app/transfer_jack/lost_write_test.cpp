@@ -3,7 +3,8 @@
 // server killed in the middle of a write, and the MIDI set-up window opened
 // and OK'd in the middle of a write. The manual is named at once, in a line
 // that outlasts a following read, and the write's own end counts only the
-// rows that carry blocks, and only those that reached the chain as sent.
+// rows that carry blocks, and only those that reached the chain as sent. A
+// set-up cancelled in the middle of a write ends it at once.
 
 #include "support/config_file_blocks.h"
 #include "support/console_over_jack.h"
@@ -459,3 +460,53 @@ INSTANTIATE_TEST_SUITE_P(
                       SetUpCase{"AnUpdateOfManual2JustBefore", 2, 2, true},
                       SetUpCase{"TheRestartOfManual1JustAfter", 1, 5, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---- The set-up window cancelled in the middle of a write ------------------------------
+
+// Cancel leaves no set-up, so the write can never go on: it ends at once and
+// says what each unit got, nothing more reaches the chain, and the next read
+// asks for the set-up, whose OK lets it read the chain.
+TEST_F(SetUpMidWrite, CancelEndsTheWriteAtOnceAndTheNextReadAsksForTheSetUp)
+{
+    startWrite();
+    // Manual 1's four updates have gone; its restart is the oldest row.
+    ASSERT_TRUE(tickUntil([&] { return oldestIs(1, kBlockRows); })) << frmStatus::statusText().toStdString();
+
+    bool cancelled = false;
+    {
+        ModalAnswerer answerer(answering<frmMIDISetup>([&](frmMIDISetup* setup) {
+            if (!setup->isActiveWindow())
+                return;
+            cancelled = true;
+            setup->CmdCancel()->click();
+        }));
+        main->mnuMidiSetup()->trigger();
+    }
+    ASSERT_TRUE(cancelled);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(frmStatus::isShown());
+    EXPECT_EQ(frmStatus::statusText(),
+              QStringLiteral("The write to the ZUL was stopped. Partly written, data lost: Manual #1. Not written, "
+                             "keeps what it held: Manual #2, Manual #3.\nThe MIDI set-up was cancelled, so nothing "
+                             "more can be sent. Set it up with Options > MIDI I/O Setup and read or write again."));
+    EXPECT_EQ(keptLines(), lossLine(1) + u'\n');
+    EXPECT_EQ(g::state, g::Idle);
+    EXPECT_FALSE(g::validMidiSetup());
+
+    // Long past a resend: the chain gets nothing more.
+    tickUntil([] { return false; }, 300);
+    const std::size_t received = receivedMessages().size();
+    tickUntil([] { return false; }, 300);
+    EXPECT_EQ(receivedMessages().size(), received);
+    int identityRequests = 0;
+    face->withChain([&](ZulChain& c) { identityRequests = c.unit(2).identityRequests; });
+    EXPECT_EQ(identityRequests, 0);
+    EXPECT_EQ(updatesIn(1), 4);
+    EXPECT_EQ(updatesIn(2), 0);
+    EXPECT_EQ(updatesIn(3), 0);
+    EXPECT_FALSE(g::validMidiSetup());
+
+    setupAnswered = false;
+    readAndKeep(lossLine(1) + u'\n');
+    EXPECT_TRUE(setupAnswered) << setupOffered;
+}

@@ -153,7 +153,9 @@ bool frmMIDISetup::event(QEvent* e)
 {
     if (e->type() == QEvent::Show)
         serverReported_ = false;
-    if (e->type() == QEvent::WindowActivate)
+    // An activation that arrives once the window is hidden again (OK came
+    // first) is stale: taken, it would close the client OK just opened.
+    if (e->type() == QEvent::WindowActivate && isVisible())
         Event_Activate();
     return QDialog::event(e);
 }

@@ -2,6 +2,9 @@
 
 #include "app/transfer_control.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
 #include <functional>
 
 using namespace zultest;
@@ -168,6 +171,19 @@ INSTANTIATE_TEST_SUITE_P(
         ClosedPortsCase{"InputNotOpened", [](frmMIDISetup* w) { w->sr = 0; }},
         ClosedPortsCase{"OutputNotOpened", [](frmMIDISetup* w) { w->sw = 0; }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// An activation that reaches the set-up window after OK has hidden it (the
+// window system's event, late) leaves the ports OK opened and the status
+// window alone.
+TEST_F(ProtocolTest, ALateActivationOfTheHiddenSetUpWindowChangesNothing) {
+    frmMIDISetup* w = portsOpened();
+    frmStatus::transferText("Testing cabling set-up...");
+    frmStatus::showStatus();
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(w, &activate);
+    EXPECT_TRUE(frmMIDISetup::portsOpen());
+    EXPECT_TRUE(frmStatus::isShown());
+}
 
 TEST_F(ProtocolTest, ProgramUpdateQueuesFourChunksOfTheComposedBlock) {
     g::currentKeyboard = 1;

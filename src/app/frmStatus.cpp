@@ -186,14 +186,20 @@ void frmStatus::render()
 void frmStatus::append(Line line)
 {
     frmStatus_();
-    // A line with no operation of its own goes under the title shown.
-    if (line.title.isEmpty())
-        line.title = lines_.isEmpty() ? instance_->windowTitle() : lines_.back().title;
+    line.title = titleFor(line);
     // A line goes after a line end, even below an empty text.
     if (lines_.isEmpty())
         lines_.append(Line{Line::Owner::Transfer, QString(), line.title});
     lines_.append(std::move(line));
     render();
+}
+
+// A line with no operation of its own goes under the title shown.
+QString frmStatus::titleFor(const Line& line)
+{
+    if (!line.title.isEmpty())
+        return line.title;
+    return lines_.isEmpty() ? instance_->windowTitle() : lines_.back().title;
 }
 
 frmStatus::Line frmStatus::transferPart(const QString& text)
@@ -219,8 +225,7 @@ void frmStatus::transferText(const QString& text)
     lines_.removeIf([](const Line& line) { return !line.standing; });
     for (const QString& part : text.split(QLatin1Char('\n'))) {
         Line line = transferPart(part);
-        if (line.title.isEmpty())
-            line.title = lines_.isEmpty() ? instance_->windowTitle() : lines_.back().title;
+        line.title = titleFor(line);
         lines_.append(line);
     }
     render();

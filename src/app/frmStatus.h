@@ -130,6 +130,7 @@ private:
     static void render();
     static void append(Line line);
     static Line transferPart(const QString& text);
+    static QString titleFor(const Line& line);
     static void placeCommandLine(Title title, const QString& line, bool below);
     static bool modalUp();
     static void showIfDue();

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QEvent>
 #include <QMessageBox>
 
 #include <gtest/gtest.h>
@@ -17,6 +18,28 @@ namespace {
 // the time a test may take.
 constexpr int kFillPolls = 400;
 constexpr int kAnswerPolls = 200;
+
+// Notes each showing of the MIDI set-up window until its activation, which
+// fills its lists in anew: what the lists hold before that is the last
+// showing's.
+class SetupShowings : public QObject {
+public:
+    explicit SetupShowings(QPointer<QWidget>& notYetActivated) : notYetActivated_(notYetActivated) {}
+
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (auto* setup = qobject_cast<frmMIDISetup*>(watched)) {
+            if (e->type() == QEvent::Show)
+                notYetActivated_ = setup;
+            else if (e->type() == QEvent::WindowActivate && notYetActivated_ == setup)
+                notYetActivated_ = nullptr;
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget>& notYetActivated_;
+};
 
 }  // namespace
 
@@ -39,8 +62,10 @@ void dismissModal(QWidget* modal)
     }
 }
 
-ModalAnswerer::ModalAnswerer(std::function<void(QWidget*)> answer) : answer_(std::move(answer))
+ModalAnswerer::ModalAnswerer(std::function<void(QWidget*)> answer)
+    : answer_(std::move(answer)), setupShowings_(std::make_unique<SetupShowings>(notYetActivated_))
 {
+    qApp->installEventFilter(setupShowings_.get());
     timer_.setInterval(5);
     QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
     timer_.start();
@@ -49,6 +74,7 @@ ModalAnswerer::ModalAnswerer(std::function<void(QWidget*)> answer) : answer_(std
 ModalAnswerer::~ModalAnswerer()
 {
     timer_.stop();
+    qApp->removeEventFilter(setupShowings_.get());
 }
 
 void ModalAnswerer::poll()
@@ -60,10 +86,12 @@ void ModalAnswerer::poll()
         repeats_ = 0;
         return;
     }
-    // The MIDI set-up window fills its lists in when first activated; a
-    // person answers it once it has come up and shows them.
+    // The MIDI set-up window fills its lists in when activated; a person
+    // answers it once it has come up and shows them. (A showing that began
+    // before this answerer counts as filled in once its lists hold rows.)
     if (auto* setup = qobject_cast<frmMIDISetup*>(modal);
-        setup && !setup->isActiveWindow() && setup->ComboMidiIn()->count() == 0 && ++waited_ < kFillPolls)
+        setup && !setup->isActiveWindow() &&
+        (notYetActivated_ == setup || setup->ComboMidiIn()->count() == 0) && ++waited_ < kFillPolls)
         return;
     waited_ = 0;
     if (modal == last_ && ++repeats_ >= kAnswerPolls) {

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 namespace zultest {
 
@@ -50,6 +51,8 @@ private:
     int waited_ = 0;
     QPointer<QWidget> last_;   // the window answered last, while it stays up
     int repeats_ = 0;          // answers it has had without going away
+    QPointer<QWidget> notYetActivated_;        // the set-up window, shown and not yet activated
+    std::unique_ptr<QObject> setupShowings_;   // sees it shown and activated
 };
 
 }  // namespace zultest

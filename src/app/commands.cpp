@@ -105,8 +105,8 @@ bool frmMain::_mnuOnlineDocs_Action()
         return true;
     // The desktop tells only its error output; with the page's place the
     // user can still open it by hand.
-    frmStatus::newCommand();
-    frmStatus::commandLine(frmStatus::Title::Documentation,
+    modMcuGlobals::newCommand();
+    frmStatus::commandFailure(frmStatus::Title::Documentation,
                            QStringLiteral("No browser could open the documentation. Its page is %1")
                                .arg(QDir::toNativeSeparators(QFileInfo(page).absoluteFilePath())),
                            modMcuGlobals::transferRunning());

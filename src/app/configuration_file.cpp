@@ -220,11 +220,11 @@ namespace cf = configurationFile;
 
 void frmMain::saveFile()
 {
-    frmStatus::newCommand();
+    g::newCommand();
     // Nothing held means nothing of the console is known: the file would
     // hold start-up values.
     if (g::heldKeyboards <= 0) {
-        frmStatus::commandLine(frmStatus::Title::SavingToFile, QStringLiteral("Nothing to save: read the ZUL or open a file first."),
+        frmStatus::commandFailure(frmStatus::Title::SavingToFile, QStringLiteral("Nothing to save: read the ZUL or open a file first."),
                                g::transferRunning());
         return;
     }
@@ -238,7 +238,7 @@ void frmMain::saveFile()
     const QString shown = cf::nativePath(path);
     const QString failure = cf::writeWhole(path, cf::compose(count));
     if (!failure.isEmpty()) {
-        frmStatus::commandLine(
+        frmStatus::commandFailure(
             frmStatus::Title::SavingToFile,
             QStringLiteral("The file %1 was not saved: %2. Any file of that name is unchanged.").arg(shown, failure),
             g::transferRunning());
@@ -259,7 +259,7 @@ void frmMain::saveFile()
 
 void frmMain::loadFile()
 {
-    frmStatus::newCommand();
+    g::newCommand();
     // A cancelled dialog changes nothing, so a running transfer goes on.
     const QString path = cf::chooseFile(cf::Dialog::Open);
     if (path.isEmpty())
@@ -275,7 +275,7 @@ void frmMain::loadFile()
         failure = contents.refusal;
     }
     if (!failure.isEmpty()) {
-        frmStatus::commandLine(frmStatus::Title::LoadingFromFile,
+        frmStatus::commandFailure(frmStatus::Title::LoadingFromFile,
                        QStringLiteral("The file %1 was not loaded. %2 Nothing was changed.").arg(shown, failure),
                        g::transferRunning());
         return;

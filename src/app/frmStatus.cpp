@@ -217,6 +217,12 @@ void frmStatus::beginTransfer(Title title, const QString& text)
 void frmStatus::transferTitle(Title title)
 {
     transferTitle_ = title;
+    // A step of the transfer retitles its own last line; a command's line
+    // keeps its title while it is last.
+    if (!isCreated() || lines_.isEmpty() || lines_.back().owner == Line::Owner::Command)
+        return;
+    lines_.back().title = titleText(title);
+    render();
 }
 
 void frmStatus::transferText(const QString& text)
@@ -284,12 +290,18 @@ void frmStatus::commandLine(Title title, const QString& line, bool duringTransfe
     showStatus();
 }
 
+void frmStatus::commandFailure(Title title, const QString& line, bool duringTransfer)
+{
+    placeCommandLine(title, line, duringTransfer, true);
+    showStatus();
+}
+
 void frmStatus::commandResult(Title title, const QString& line, bool duringTransfer)
 {
     placeCommandLine(title, line, duringTransfer);
 }
 
-void frmStatus::placeCommandLine(Title title, const QString& line, bool below)
+void frmStatus::placeCommandLine(Title title, const QString& line, bool below, bool failure)
 {
     frmStatus_();
     // Alone, or as the first line of a window that says nothing.
@@ -297,6 +309,7 @@ void frmStatus::placeCommandLine(Title title, const QString& line, bool below)
         lines_.clear();
     Line command{Line::Owner::Command, line, titleText(title)};
     command.standing = below;
+    command.warning = failure;
     lines_.append(command);
     render();
 }
@@ -313,18 +326,33 @@ void frmStatus::setupLine(const QString& line)
     showStatus();
 }
 
-void frmStatus::keepLine(Keeper keeper, const QString& line)
+void frmStatus::keepLine(Keeper keeper, const QString& line, int part)
 {
+    for (Kept& kept : kept_) {
+        if (part != 0 && kept.keeper == keeper && kept.part == part) {
+            kept.text = line;
+            render();
+            return;
+        }
+    }
     for (const Kept& kept : kept_)
         if (kept.text == line)
             return;
-    kept_.append(Kept{keeper, line});
+    kept_.append(Kept{keeper, line, part});
     render();
 }
 
 void frmStatus::clearKeptLines(Keeper keeper)
 {
     if (kept_.removeIf([keeper](const Kept& kept) { return kept.keeper == keeper; }) == 0)
+        return;
+    if (isCreated())
+        render();
+}
+
+void frmStatus::clearKeptLine(Keeper keeper, int part)
+{
+    if (kept_.removeIf([keeper, part](const Kept& kept) { return kept.keeper == keeper && kept.part == part; }) == 0)
         return;
     if (isCreated())
         render();

@@ -59,7 +59,8 @@ public:
 
     // A new transfer: its title and first text, and the window shown.
     static void beginTransfer(Title title, const QString& text);
-    // The title that the transfer's next lines carry.
+    // The title that the transfer's next lines carry; the window takes it at
+    // once while the transfer's own line is last, not under a command's line.
     static void transferTitle(Title title);
     // Replaces what the transfer showed; command lines standing stay above.
     static void transferText(const QString& text);
@@ -84,6 +85,9 @@ public:
     // transfer it goes below what the window says and stands whatever the
     // transfer shows next; otherwise it stands alone.
     static void commandLine(Title title, const QString& line, bool duringTransfer);
+    // A command's refusal or failure, placed and shown as commandLine: the
+    // window then stays in view for it, whatever ran before the command.
+    static void commandFailure(Title title, const QString& line, bool duringTransfer);
     // A command's result, reported once its operation is over; shown only
     // where the window still is.
     static void commandResult(Title title, const QString& line, bool duringTransfer);
@@ -97,9 +101,11 @@ public:
     enum class Keeper { MidiSetup, Write };
     // A kept line stays above the text, whatever later replaces the text,
     // until its keeper clears it; statusText() leaves kept lines out. A line
-    // already kept is not kept twice.
-    static void keepLine(Keeper keeper, const QString& line);
+    // already kept is not kept twice. A keeper may keep one line per part
+    // (parts from 1), which a later line of that part replaces.
+    static void keepLine(Keeper keeper, const QString& line, int part = 0);
     static void clearKeptLines(Keeper keeper);
+    static void clearKeptLine(Keeper keeper, int part);
 
     QPlainTextEdit* txtStatus() const { return text_; }
 
@@ -124,6 +130,7 @@ private:
     struct Kept {
         Keeper keeper;
         QString text;
+        int part = 0;
     };
 
     static QString titleText(Title title);
@@ -131,7 +138,7 @@ private:
     static void append(Line line);
     static Line transferPart(const QString& text);
     static QString titleFor(const Line& line);
-    static void placeCommandLine(Title title, const QString& line, bool below);
+    static void placeCommandLine(Title title, const QString& line, bool below, bool failure = false);
     static bool modalUp();
     static void showIfDue();
     static void watchModalWindows();

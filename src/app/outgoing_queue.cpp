@@ -35,33 +35,46 @@ void addMonitorRow(const QString& text) {
     while (list->rowCount() > kMonitorRows) list->removeRow(0);
 }
 
+bool delivered(const ManualRows& m) { return m.queued > 0 && m.served == m.queued && m.lost == 0; }
+
 // Whether every manual of that write has received all its rows.
 bool writeDelivered(std::int32_t serial) {
     const auto size = writeManuals.find(serial);
     if (size == writeManuals.end()) return false;
     const auto& manuals = manualRows[serial];
-    return std::all_of(manuals.begin(), manuals.begin() + size->second,
-                       [](const ManualRows& m) { return m.queued > 0 && m.served == m.queued && m.lost == 0; });
+    return std::all_of(manuals.begin(), manuals.begin() + size->second, delivered);
+}
+
+// Why a row did not reach the platform.
+enum class Loss { OutputUnreachable, SetupWindowOpen };
+
+QString lossLine(std::int32_t manual, Loss why) {
+    if (why == Loss::SetupWindowOpen)
+        return QStringLiteral("Manual #%1 was not fully written: its data could not be sent while the MIDI set-up "
+                              "window was open. Write again.")
+            .arg(manual);
+    return QStringLiteral("Manual #%1 was not fully written: the MIDI output could not be reached. "
+                          "Check the MIDI set-up and write again.")
+        .arg(manual);
 }
 
 // The first row of a manual that does not reach the platform: the manual
 // is no longer whole on the ZUL, which the user must learn now, not at the
-// end of a write that may never come, and whatever command follows.
-void noteServedRow(std::int32_t serial, std::int32_t manual, bool sent) {
+// end of a write that may never come, and whatever command follows. A later
+// write that brings the manual all its rows makes it whole again.
+void noteServedRow(std::int32_t serial, std::int32_t manual, bool sent, Loss why) {
     ManualRows& rows = manualRows[serial][static_cast<std::size_t>(manual - 1)];
     rows.served += 1;
     if (sent) {
-        // Every manual is whole on the ZUL again, whether or not the write's
+        if (delivered(rows)) frmStatus::clearKeptLine(frmStatus::Keeper::Write, manual);
+        // The whole console is on the ZUL again, whether or not the write's
         // end is ever reported.
         if (writeDelivered(serial)) frmStatus::clearKeptLines(frmStatus::Keeper::Write);
         return;
     }
     rows.lost += 1;
     if (rows.lost > 1) return;
-    frmStatus::keepLine(frmStatus::Keeper::Write,
-                        QStringLiteral("Manual #%1 was not fully written: the MIDI output could not be reached. "
-                                       "Check the MIDI set-up and write again.")
-                            .arg(manual));
+    frmStatus::keepLine(frmStatus::Keeper::Write, lossLine(manual, why), manual);
     frmStatus::progressLost(manual);
     frmStatus::showStatus();
 }
@@ -86,7 +99,8 @@ void dropQueuedRows() {
         const std::int32_t serial = q->item(0)->data(kSerialRole).toInt();
         const std::int32_t manual = q->item(0)->data(kManualRole).toInt();
         q->takeOldestRow();
-        if (manual > 0) noteServedRow(serial, manual, false);
+        // Only a cancelled set-up drops the queue.
+        if (manual > 0) noteServedRow(serial, manual, false, Loss::SetupWindowOpen);
     }
 }
 
@@ -116,7 +130,11 @@ void handleTransmitQueue() {
     }
     // In loopback a row acts as received and is sent nowhere.
     const bool sent = loopbackFlag || (validMidiSetup() && sendRow(modSysex::ConvertMessage(row)) == 0);
-    if (manual > 0) noteServedRow(serial, manual, sent);
+    // The set-up window closes the ports while the user has it open.
+    const bool setupOpen = frmMIDISetup::isCreated() && frmMIDISetup::frmMIDISetup_()->isVisible() &&
+                           frmMIDISetup::frmMIDISetup_()->isModal();
+    const Loss why = setupOpen ? Loss::SetupWindowOpen : Loss::OutputUnreachable;
+    if (manual > 0) noteServedRow(serial, manual, sent, why);
 }
 
 std::int32_t sendToOutput(const std::string& message) {

@@ -52,6 +52,18 @@ void reportFinished(const g::FinishedEntry& entry)
     g::manualRows.erase(entry.serial);
 }
 
+void finishDisplay()
+{
+    g::activateToolbarFunctions();
+    lastState = g::SuccessShown;
+    // A finish that came while the queue was still busy gets its own
+    // display, in a window left in view for it.
+    if (!g::finishedEntries.empty())
+        g::state = g::Finished;
+    else if (!frmStatus::holdsWhatMustBeRead())
+        frmStatus::hideStatus();
+}
+
 void stateStep()
 {
     if (g::state == lastState)
@@ -93,14 +105,7 @@ void stateStep()
             break;
         if (display == frmStatus::Display::Seen && ++wait_count <= 20)
             break;
-        g::activateToolbarFunctions();
-        lastState = g::SuccessShown;
-        // A finish that came while the queue was still busy gets its own
-        // display, in a window left in view for it.
-        if (!g::finishedEntries.empty())
-            g::state = g::Finished;
-        else if (!frmStatus::holdsWhatMustBeRead())
-            frmStatus::hideStatus();
+        finishDisplay();
         break;
     }
     default:
@@ -175,6 +180,12 @@ void programResponseTimeout()
 }
 
 }  // namespace
+
+void periodicTask::endSuccessDisplay()
+{
+    if (g::state == g::SuccessShown && lastState == kDisplaying)
+        finishDisplay();
+}
 
 void frmMain::Timer1_Action()
 {

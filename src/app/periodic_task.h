@@ -26,4 +26,8 @@ inline double responseBytes = 0;
 // True while a tick runs, also while a modal loop opened from it does.
 inline bool ticking = false;
 
+// The user's next command ends the display of the outcome before it: the
+// window shows that outcome no longer, unless it holds what must be read.
+void endSuccessDisplay();
+
 }  // namespace periodicTask

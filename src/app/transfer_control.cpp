@@ -3,6 +3,7 @@
 #include "app/ZULConfig2x.h"
 #include "app/frmChoice.h"
 #include "app/frmStatus.h"
+#include "app/periodic_task.h"
 #include "midi/frmMIDISetup.h"
 #include "model/modMcuGlobals.h"
 #include "protocol/modSysex.h"
@@ -83,8 +84,8 @@ void writeChanges() {
     // Nothing held means nothing of the console is known: writing would
     // overwrite the controller with start-up values.
     if (heldKeyboards <= 0) {
-        frmStatus::newCommand();
-        frmStatus::commandLine(operationTitle(WriteToDevice),
+        newCommand();
+        frmStatus::commandFailure(operationTitle(WriteToDevice),
                                QStringLiteral("Nothing to write: read the ZUL or open a file first."),
                                transferRunning());
         return;
@@ -238,8 +239,13 @@ void reportStop(frmStatus::Title title) {
 
 }  // namespace
 
-bool takeOverTransfer(std::int32_t operation) {
+void newCommand() {
+    periodicTask::endSuccessDisplay();
     frmStatus::newCommand();
+}
+
+bool takeOverTransfer(std::int32_t operation) {
+    newCommand();
     if (!transferRunning()) return false;
     reportStop(operationTitle(operation));
     return true;
@@ -252,9 +258,9 @@ void endTransferWithoutSetup() {
     const frmStatus::Title title = operationTitle(organOperation);
     frmStatus::newCommand();
     reportStop(title);
-    frmStatus::commandLine(title, QStringLiteral("The MIDI set-up was cancelled, so nothing more can be sent. Set it "
-                                                 "up with Options > MIDI I/O Setup and read or write again."),
-                           true);
+    frmStatus::commandFailure(title, QStringLiteral("The MIDI set-up was cancelled, so nothing more can be sent. Set it "
+                                                    "up with Options > MIDI I/O Setup and read or write again."),
+                              true);
     state = Idle;
     activateToolbarFunctions();
 }

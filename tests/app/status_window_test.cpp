@@ -82,8 +82,9 @@ TEST(StatusWindow, TheTitleIsThatOfTheLastLine)
     frmStatus* w = frmStatus::frmStatus_();
     frmStatus::beginTransfer(T::WritingToZul, QStringLiteral("Requesting Configuration.."));
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Writing Program Data to ZUL"));
+    // A transfer's step retitles it at once while the transfer's line is last.
     frmStatus::transferTitle(T::WriteToZul);
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("Writing Program Data to ZUL"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Write Program Data to ZUL"));
     frmStatus::progressLine(frmStatus::Progress::Writing, 1);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Write Program Data to ZUL"));
 

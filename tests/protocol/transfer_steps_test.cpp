@@ -94,7 +94,8 @@ TEST_P(WriteStep, QueuesUpdatesAndRestartThenMovesOn) {
     EXPECT_EQ(g::currentKeyboard, c.current + 1);
     EXPECT_EQ(g::state, c.state);
     EXPECT_EQ(status(), "t");
-    // The step's title goes with the write's next line.
+    // The step's title shows at once, and goes with the write's next line.
+    EXPECT_EQ(frmStatus::frmStatus_()->windowTitle(), c.title);
     frmStatus::transferLine("next");
     EXPECT_EQ(frmStatus::frmStatus_()->windowTitle(), c.title);
 }

@@ -65,6 +65,17 @@ QString keptLines()
     return all.left(all.size() - frmStatus::statusText().size());
 }
 
+// The title a transfer's own last line shows: a write's step for a manual
+// with manuals after it says "Write", until the next manual's step.
+QString transferTitle()
+{
+    if (g::organOperation == g::LoadFromDevice)
+        return QStringLiteral("Loading Program Data from ZUL");
+    const bool manualsLeft = g::currentKeyboard >= 2 && g::currentKeyboard <= g::numKeyboards &&
+                             g::state != g::Finished && g::state != g::SuccessShown;
+    return manualsLeft ? QStringLiteral("Write Program Data to ZUL") : QStringLiteral("Writing Program Data to ZUL");
+}
+
 int servedRows(int serial, int k)
 {
     return g::manualRows[serial][static_cast<std::size_t>(k - 1)].served;
@@ -391,10 +402,6 @@ TEST_P(CommandDuringATransfer, TheTitleIsThatOfTheLastLineToTheTransfersEnd)
     during.start(*this);
     command.run(*this);
     const QString line = std::string(command.name) == "Save" ? kSaved : docsLine();
-    const bool read = g::organOperation == g::LoadFromDevice;
-    const QStringList transferTitles = read ? QStringList{QStringLiteral("Loading Program Data from ZUL")}
-                                            : QStringList{QStringLiteral("Writing Program Data to ZUL"),
-                                                          QStringLiteral("Write Program Data to ZUL")};
     chain.unit(2).silent = false;
     int ticks = 0;
     bool commandLast = true;
@@ -405,13 +412,15 @@ TEST_P(CommandDuringATransfer, TheTitleIsThatOfTheLastLineToTheTransfersEnd)
             ASSERT_EQ(title, QString::fromUtf8(command.title)) << "tick " << ticks;
         } else {
             commandLast = false;
-            ASSERT_TRUE(transferTitles.contains(title)) << "tick " << ticks << ": " << title.toStdString();
+            ASSERT_EQ(title, transferTitle()) << "tick " << ticks << ": " << status().toStdString();
         }
         step();
     }
     EXPECT_EQ(g::state, g::SuccessShown);
     EXPECT_FALSE(commandLast);
-    EXPECT_EQ(frmStatus::frmStatus_()->windowTitle(), transferTitles.front());
+    EXPECT_EQ(frmStatus::frmStatus_()->windowTitle(), g::organOperation == g::LoadFromDevice
+                                                          ? QStringLiteral("Loading Program Data from ZUL")
+                                                          : QStringLiteral("Writing Program Data to ZUL"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, CommandDuringATransfer,
@@ -539,6 +548,67 @@ TEST_F(WholeConsole, AWriteThatReachesEveryManualClearsTheLossLinesThoughItIsSto
     EXPECT_EQ(status(), QStringLiteral("The write to the ZUL was stopped. Written in full: Manual #1, Manual #2, Manual #3."));
     EXPECT_FALSE(frmStatus::frmStatus_()->txtStatus()->toPlainText().contains(QStringLiteral("not fully written")));
 }
+
+// The write's title changes at each manual's step, on the very tick.
+TEST_F(WholeConsole, AWritesTitleFollowsItsStepsOnEveryTick)
+{
+    g::writeChanges();
+    bool saidWrite = false;
+    for (int ticks = 0; ticks < 3000 && g::state != g::SuccessShown; ++ticks) {
+        const QString title = frmStatus::frmStatus_()->windowTitle();
+        ASSERT_EQ(title, transferTitle()) << "tick " << ticks << ": " << status().toStdString();
+        saidWrite = saidWrite || title == QStringLiteral("Write Program Data to ZUL");
+        step();
+    }
+    ASSERT_EQ(g::state, g::SuccessShown);
+    EXPECT_TRUE(saidWrite);
+    EXPECT_EQ(frmStatus::frmStatus_()->windowTitle(), QStringLiteral("Writing Program Data to ZUL"));
+}
+
+// A manual's loss line goes once a later write has brought that manual all
+// its rows, also when that write is then stopped: the window never says both
+// that it was not fully written and that it was written in full.
+class ALaterWrite : public WholeConsole, public ::testing::WithParamInterface<TakerCase> {};
+
+TEST_P(ALaterWrite, ThatWritesAManualInFullClearsThatManualsLossLineThoughItIsStopped)
+{
+    failRowsOf({{1, 1}, {3, kEveryRow}});
+    g::writeChanges();
+    ASSERT_TRUE(runUntilSuccessShown()) << status().toStdString();
+    const QString lost = QStringLiteral("Manual #%1 was not fully written: the MIDI output could not be reached. "
+                                        "Check the MIDI set-up and write again.");
+    ASSERT_EQ(keptLines(), lost.arg(1) + u'\n' + lost.arg(3) + u'\n');
+
+    g::sendRow = [this](const std::string& message) {
+        chain.feed(message);
+        return 0;
+    };
+    g::writeChanges();
+    const int write = g::operationSerial;
+    ASSERT_TRUE(runUntil([&] {
+        const g::ManualRows& m = g::manualRows[write][0];
+        return m.queued > 0 && m.served == m.queued;
+    }));
+    EXPECT_EQ(keptLines(), lost.arg(3) + u'\n');
+
+    switch (GetParam().taker) {
+    case Taker::Read: main->loadOrgan(); break;
+    case Taker::Write: g::writeChanges(); break;
+    case Taker::Open:
+        writeFile(QStringLiteral("other.zul"), fileOf(otherFile()));
+        loadFrom(QStringLiteral("other.zul"));
+        break;
+    }
+    const QString shown = frmStatus::frmStatus_()->txtStatus()->toPlainText();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Written in full: Manual #1."))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("Manual #1 was not fully written"))) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith(lost.arg(3) + u'\n')) << shown.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Takers, ALaterWrite,
+                         ::testing::Values(TakerCase{"Read", Taker::Read, ""}, TakerCase{"Write", Taker::Write, ""},
+                                           TakerCase{"Open", Taker::Open, ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WholeConsole, AWritesResultIsShownUnderItsOwnTitleAfterASaveWhileItsRowsWereQueued)
 {

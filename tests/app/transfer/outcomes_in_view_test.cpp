@@ -13,6 +13,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include <tuple>
+
 using namespace zultest;
 namespace g = modMcuGlobals;
 namespace pt = periodicTask;
@@ -273,4 +275,119 @@ TEST_F(OutcomesInView, AWindowClosedAfterAModalWindowStaysClosed)
     whileUp(later, [](QWidget*) {});
     EXPECT_FALSE(frmStatus::isShown());
     EXPECT_FALSE(frmStatus::isDue());
+}
+
+// A command given while an earlier outcome is on display ends that display:
+// from then on the window follows the command alone. Its refusal or failure
+// stays in view until Close; its plain success hides after its own display.
+namespace {
+
+class CommandAfterAnOutcome;
+
+struct EarlierCase {
+    const char* name;
+    bool write;
+    const char* line;
+};
+
+struct LaterCase {
+    const char* name;
+    void (*run)(CommandAfterAnOutcome&);
+    const char* line;
+    bool staysInView;
+};
+
+void PrintTo(const EarlierCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LaterCase& c, std::ostream* os) { *os << c.name; }
+
+class CommandAfterAnOutcome : public OutcomesInView,
+                              public ::testing::WithParamInterface<std::tuple<EarlierCase, LaterCase>> {
+public:
+    void openABadFile()
+    {
+        writeFile(QStringLiteral("bad.zul"), "not a console\n");
+        loadFrom(QStringLiteral("bad.zul"));
+    }
+    void saveToAMissingFolder() { saveTo(QStringLiteral("missing/console.zul")); }
+    void open()
+    {
+        writeFile(QStringLiteral("other.zul"), fileOf(otherFile()));
+        loadFrom(QStringLiteral("other.zul"));
+    }
+    void save() { saveTo(QStringLiteral("saved.zul")); }
+};
+
+const EarlierCase kEarlier[] = {
+    {"ARead", false, "Configuration data successfully loaded from ZUL!"},
+    {"AWrite", true, "Configuration data successfully written to the ZUL!"},
+};
+
+const LaterCase kLater[] = {
+    {"OpenOfABadFile", [](CommandAfterAnOutcome& t) { t.openABadFile(); }, "was not loaded.", true},
+    {"SaveToAMissingFolder", [](CommandAfterAnOutcome& t) { t.saveToAMissingFolder(); }, "was not saved:", true},
+    {"TheDocumentationLine", [](CommandAfterAnOutcome&) { docsWithoutABrowser(); },
+     "No browser could open the documentation.", true},
+    {"APlainOpen", [](CommandAfterAnOutcome& t) { t.open(); }, "successfully loaded from a file!", false},
+    {"APlainSave", [](CommandAfterAnOutcome& t) { t.save(); }, "successfully written to a file!", false},
+};
+
+}  // namespace
+
+TEST_P(CommandAfterAnOutcome, EndsItsDisplayAndTheWindowFollowsTheCommandAlone)
+{
+    const auto& [earlier, later] = GetParam();
+    if (earlier.write)
+        g::writeChanges();
+    else
+        frmMain::frmMain_()->loadOrgan();
+    ASSERT_TRUE(runUntilSuccessShown());
+    run(5);
+    ASSERT_TRUE(frmStatus::isShown());
+    ASSERT_FALSE(displayOver());
+    ASSERT_TRUE(shownText().contains(QString::fromUtf8(earlier.line)));
+
+    later.run(*this);
+    run(2);
+    const QString line = QString::fromUtf8(later.line);
+    ASSERT_TRUE(shownText().contains(line)) << shownText().toStdString();
+    EXPECT_FALSE(shownText().contains(QString::fromUtf8(earlier.line))) << shownText().toStdString();
+
+    // Far past the end of either display.
+    run(100);
+    EXPECT_TRUE(displayOver());
+    EXPECT_TRUE(mnuLoadFile()->isEnabled());
+    if (!later.staysInView) {
+        EXPECT_FALSE(frmStatus::isShown());
+        return;
+    }
+    EXPECT_TRUE(frmStatus::isShown());
+    EXPECT_TRUE(shownText().contains(line)) << shownText().toStdString();
+    frmStatus::frmStatus_()->cmdClose()->click();
+    run(50);
+    EXPECT_FALSE(frmStatus::isShown());
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, CommandAfterAnOutcome,
+                         ::testing::Combine(::testing::ValuesIn(kEarlier), ::testing::ValuesIn(kLater)),
+                         [](const auto& info) {
+                             return std::string(std::get<1>(info.param).name) + "After" +
+                                    std::get<0>(info.param).name;
+                         });
+
+// A failure stays until the next command, which takes the window on.
+TEST_F(OutcomesInView, AFailureStaysUntilTheNextCommandWhoseSuccessHides)
+{
+    frmMain::frmMain_()->loadOrgan();
+    ASSERT_TRUE(runUntilSuccessShown());
+    writeFile(QStringLiteral("bad.zul"), "not a console\n");
+    loadFrom(QStringLiteral("bad.zul"));
+    run(100);
+    ASSERT_TRUE(frmStatus::isShown());
+    ASSERT_TRUE(shownText().contains(QStringLiteral("was not loaded."))) << shownText().toStdString();
+
+    saveTo(QStringLiteral("saved.zul"));
+    run(2);
+    EXPECT_EQ(frmStatus::statusText(), kSaved);
+    run(100);
+    EXPECT_FALSE(frmStatus::isShown());
 }

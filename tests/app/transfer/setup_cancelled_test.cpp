@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 
 #include <array>
+#include <functional>
 
 using namespace zultest;
 namespace g = modMcuGlobals;
@@ -22,6 +23,16 @@ namespace {
 
 const QString kCancelled = QStringLiteral("The MIDI set-up was cancelled, so nothing more can be sent. Set it up "
                                           "with Options > MIDI I/O Setup and read or write again.");
+
+// The line kept above the text for manual k, if any.
+QString keptLineOf(int k)
+{
+    const QString shown = frmStatus::frmStatus_()->txtStatus()->toPlainText();
+    for (const QString& line : shown.split(u'\n'))
+        if (line.startsWith(QStringLiteral("Manual #%1 was not fully written").arg(k)))
+            return line;
+    return QString();
+}
 
 const g::ManualRows& rowsOf(int serial, int k)
 {
@@ -39,23 +50,32 @@ struct CancelCase {
 
 void PrintTo(const CancelCase& c, std::ostream* os) { *os << c.name; }
 
-class SetUpCancelledDuringATransfer : public ChainTransferTest, public ::testing::WithParamInterface<CancelCase> {
+const QString kLostWhileOpen = QStringLiteral("Manual #%1 was not fully written: its data could not be sent while "
+                                              "the MIDI set-up window was open. Write again.");
+
+class SetUpDuringATransfer : public ChainTransferTest {
 protected:
-    // Opens the set-up window from the Options menu and cancels it once it is up.
-    void cancelSetUp()
+    // Opens the set-up window from the Options menu; once it is up, whileUp
+    // runs, then Cancel is clicked.
+    void cancelSetUp(const std::function<void()>& whileUp = [] {})
     {
         bool answered = false;
         ModalAnswerer answerer(answering<frmMIDISetup>([&](frmMIDISetup* setup) {
-            if (!setup->isActiveWindow())
+            if (!setup->isActiveWindow() || answered)
                 return;   // a later poll, once its activation is done
             answered = true;
             EXPECT_FALSE(frmStatus::isShown());
+            whileUp();
             setup->CmdCancel()->click();
         }));
         main->mnuMidiSetup()->trigger();
         ASSERT_TRUE(answered);
         QCoreApplication::processEvents();
     }
+};
+
+class SetUpCancelledDuringATransfer : public SetUpDuringATransfer, public ::testing::WithParamInterface<CancelCase> {
+protected:
 
     // Runs a command that must ask for the set-up first; the set-up is cancelled.
     void expectAskedForTheSetUp(void (*command)(frmMain*))
@@ -95,9 +115,7 @@ TEST_P(SetUpCancelledDuringATransfer, EndsItAtOnceAndSaysWhatItStoppedAndWhy)
         EXPECT_EQ(rowsOf(transfer, k).served, rowsOf(transfer, k).queued) << k;
         EXPECT_EQ(rowsOf(transfer, k).lost, c.lost[static_cast<std::size_t>(k - 1)]) << k;
         if (c.lost[static_cast<std::size_t>(k - 1)] > 0)
-            kept += QStringLiteral("Manual #%1 was not fully written: the MIDI output could not be reached. Check "
-                                   "the MIDI set-up and write again.\n")
-                        .arg(k);
+            kept += kLostWhileOpen.arg(k) + u'\n';
     }
     EXPECT_EQ(frmStatus::frmStatus_()->txtStatus()->toPlainText(), kept + said);
 
@@ -139,3 +157,18 @@ INSTANTIATE_TEST_SUITE_P(
                    "lost: Manual #3.",
                    {4, 4, 2}, {0, 0, 3}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Rows served while the set-up window is open cannot go out: the manual's
+// line says why, not that the output could not be reached.
+TEST_F(SetUpDuringATransfer, RowsServedWhileItIsOpenAreLostForThatReason)
+{
+    const int write = startTransfer(true);
+    ASSERT_TRUE(runUntil([&] { return g::manualRows[write][0].queued > 0; }));
+    cancelSetUp([&] {
+        // Its ports are closed while it is up: the platform refuses the sends.
+        g::sendRow = [](const std::string&) { return 1; };
+        EXPECT_TRUE(runUntil([&] { return g::manualRows[write][0].lost > 0; }));
+        EXPECT_EQ(keptLineOf(1), kLostWhileOpen.arg(1));
+    });
+    EXPECT_EQ(keptLineOf(1), kLostWhileOpen.arg(1));
+}

@@ -62,9 +62,8 @@ const LineCase kLines[] = {
          g::sendRow = [](const std::string&) { return -1; };
      },
      [](frmMain*) { g::handleTransmitQueue(); },
-     "Manual #1 was not fully written: the MIDI output could not be reached. Check the MIDI set-up and write "
-     "again.",
-     true},
+     // Under the set-up window its reason differs: the line's start is the same.
+     "Manual #1 was not fully written: ", true},
 };
 
 const ModalCase kModals[] = {

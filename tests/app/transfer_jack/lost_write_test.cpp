@@ -25,6 +25,14 @@ constexpr int kUnits = 3;
 const QString kWritten = QStringLiteral("Configuration data successfully written to the ZUL!");
 const QString kRead = QStringLiteral("Configuration data successfully loaded from ZUL!");
 
+// A row served while the user has the MIDI set-up window open.
+QString lossWhileSetUpOpen(int manual)
+{
+    return QStringLiteral("Manual #%1 was not fully written: its data could not be sent while the MIDI set-up window "
+                          "was open. Write again.")
+        .arg(manual);
+}
+
 QString lossLine(int manual)
 {
     return QStringLiteral("Manual #%1 was not fully written: the MIDI output could not be reached. Check the MIDI "
@@ -401,7 +409,7 @@ TEST_F(SetUpMidWrite, ARowServedWhileTheWindowHoldsNoClientIsLostAndNamedAtOnce)
         }
         ASSERT_EQ(servedRows(write, 1), kBlockRows);
         EXPECT_EQ(g::manualRows[write][0].lost, 1);
-        EXPECT_EQ(keptLines(), lossLine(1) + u'\n');
+        EXPECT_EQ(keptLines(), lossWhileSetUpOpen(1) + u'\n');
         // Not over the set-up window, which would then be buried: it shows
         // once the set-up window closes.
         EXPECT_FALSE(frmStatus::isShown());
@@ -412,7 +420,7 @@ TEST_F(SetUpMidWrite, ARowServedWhileTheWindowHoldsNoClientIsLostAndNamedAtOnce)
     const std::vector<int> got = finishWrite();
     EXPECT_EQ(got, (std::vector<int>{kBlockRows - 1, kBlockRows, kBlockRows}));
     expectEndAsReceived(got);
-    EXPECT_EQ(keptLines(), lossLine(1) + u'\n');
+    EXPECT_EQ(keptLines(), lossWhileSetUpOpen(1) + u'\n');
 }
 
 namespace {
@@ -489,7 +497,7 @@ TEST_F(SetUpMidWrite, CancelEndsTheWriteAtOnceAndTheNextReadAsksForTheSetUp)
               QStringLiteral("The write to the ZUL was stopped. Partly written, data lost: Manual #1. Not written, "
                              "keeps what it held: Manual #2, Manual #3.\nThe MIDI set-up was cancelled, so nothing "
                              "more can be sent. Set it up with Options > MIDI I/O Setup and read or write again."));
-    EXPECT_EQ(keptLines(), lossLine(1) + u'\n');
+    EXPECT_EQ(keptLines(), lossWhileSetUpOpen(1) + u'\n');
     EXPECT_EQ(g::state, g::Idle);
     EXPECT_FALSE(g::validMidiSetup());
 
@@ -507,6 +515,6 @@ TEST_F(SetUpMidWrite, CancelEndsTheWriteAtOnceAndTheNextReadAsksForTheSetUp)
     EXPECT_FALSE(g::validMidiSetup());
 
     setupAnswered = false;
-    readAndKeep(lossLine(1) + u'\n');
+    readAndKeep(lossWhileSetUpOpen(1) + u'\n');
     EXPECT_TRUE(setupAnswered) << setupOffered;
 }

@@ -151,12 +151,23 @@ QString frmStatus::Line::shown() const
     return base;
 }
 
+// The lines as the window shows them: a waiting transfer's hint stays last,
+// whatever was written after it.
+QList<frmStatus::Line> frmStatus::shownLines()
+{
+    QList<Line> shown;
+    QList<Line> hint;
+    for (const Line& line : lines_)
+        (line.owner == Line::Owner::Hint ? hint : shown).append(line);
+    return shown + hint;
+}
+
 QString frmStatus::statusText()
 {
     if (!isCreated())
         return QString();
     QStringList shown;
-    for (const Line& line : lines_)
+    for (const Line& line : shownLines())
         shown << line.shown();
     return shown.join(QLatin1Char('\n'));
 }
@@ -164,8 +175,9 @@ QString frmStatus::statusText()
 void frmStatus::render()
 {
     frmStatus* w = frmStatus_();
-    if (!lines_.isEmpty() && !lines_.back().title.isEmpty())
-        w->setWindowTitle(lines_.back().title);
+    const QList<Line> shown = shownLines();
+    if (!shown.isEmpty() && !shown.back().title.isEmpty())
+        w->setWindowTitle(shown.back().title);
     QPlainTextEdit* txt = w->text_;
     const QString old = txt->toPlainText();
     QString text;
@@ -175,9 +187,10 @@ void frmStatus::render()
     if (text == old)
         return;
     txt->setPlainText(text);
-    // An append (the old text and more) brings the newest text into view:
-    // the area has no scroll bars of its own.
-    if (!old.isEmpty() && text.startsWith(old)) {
+    // An append (the old text and more) brings the newest text into view, and
+    // so does a waiting transfer's hint, which is there to be read.
+    const bool hintLast = !shown.isEmpty() && shown.back().owner == Line::Owner::Hint;
+    if ((!old.isEmpty() && text.startsWith(old)) || hintLast) {
         QScrollBar* bar = txt->verticalScrollBar();
         bar->setValue(bar->maximum());
     }
@@ -209,6 +222,7 @@ frmStatus::Line frmStatus::transferPart(const QString& text)
 
 void frmStatus::beginTransfer(Title title, const QString& text)
 {
+    clearWaitHint();
     transferTitle(title);
     transferText(text);
     showStatus();
@@ -217,24 +231,56 @@ void frmStatus::beginTransfer(Title title, const QString& text)
 void frmStatus::transferTitle(Title title)
 {
     transferTitle_ = title;
-    // A step of the transfer retitles its own last line; a command's line
-    // keeps its title while it is last.
-    if (!isCreated() || lines_.isEmpty() || lines_.back().owner == Line::Owner::Command)
+    // A step of the transfer retitles its own last line, or its hint shown
+    // last; a command's line keeps its title while it is last.
+    if (!isCreated() || lines_.isEmpty())
         return;
-    lines_.back().title = titleText(title);
+    if (shownLines().back().owner == Line::Owner::Hint) {
+        for (Line& line : lines_)
+            if (line.owner == Line::Owner::Hint)
+                line.title = titleText(title);
+    } else if (lines_.back().owner != Line::Owner::Command) {
+        lines_.back().title = titleText(title);
+    }
     render();
 }
 
 void frmStatus::transferText(const QString& text)
 {
     frmStatus_();
-    lines_.removeIf([](const Line& line) { return !line.standing; });
+    lines_.removeIf([](const Line& line) { return !line.standing && line.owner != Line::Owner::Hint; });
     for (const QString& part : text.split(QLatin1Char('\n'))) {
         Line line = transferPart(part);
         line.title = titleFor(line);
         lines_.append(line);
     }
     render();
+}
+
+void frmStatus::waitHint(const QString& hint)
+{
+    frmStatus_();
+    lines_.removeIf([](const Line& line) { return line.owner == Line::Owner::Hint; });
+    for (const QString& part : hint.split(QLatin1Char('\n'))) {
+        Line line = transferPart(part);
+        line.owner = Line::Owner::Hint;
+        line.title = titleFor(line);
+        // A line goes after a line end, even below an empty text.
+        if (lines_.isEmpty())
+            lines_.append(Line{Line::Owner::Transfer, QString(), line.title});
+        lines_.append(line);
+    }
+    render();
+}
+
+void frmStatus::clearWaitHint()
+{
+    if (lines_.removeIf([](const Line& line) { return line.owner == Line::Owner::Hint; }) == 0 || !isCreated())
+        return;
+    render();
+    // What the hint stood below is the newest the window says.
+    QScrollBar* bar = instance_->text_->verticalScrollBar();
+    bar->setValue(bar->maximum());
 }
 
 void frmStatus::transferLine(const QString& line)
@@ -362,5 +408,8 @@ frmStatus::frmStatus() : TextWindow(QStringLiteral("frmStatus"), QStringLiteral(
 {
     instance_ = this;
     CreateControls0(QStringLiteral("txtStatus"), QRect(8, 10, 367, 119), QRect(135, 141, 113, 25));
+    // A long outcome must be readable from its first line, within the same
+    // window size.
+    text_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     watchModalWindows();
 }

@@ -5,8 +5,8 @@
 //
 // Its text is a list of lines, each with an owner, and each owner has its own
 // writers: a transfer's own text, a manual's progress line in it, a command's
-// line, a line the MIDI set-up adds, and lines kept above everything by their
-// keeper. Whether the window shows is decided in one place: never over a
+// line, a line the MIDI set-up adds, a waiting transfer's hint below
+// everything, and lines kept above everything by their keeper. Whether the window shows is decided in one place: never over a
 // modal window of the editor, whose closing then shows it. It depends on
 // nothing of the transfers: their writers say what it needs to know.
 
@@ -69,6 +69,13 @@ public:
     // A line that reports a fault: the window stays in view for it.
     static void transferWarning(const QString& line);
 
+    // ---- The hint of a transfer that waits for an answer: it stays below
+    // everything the window says, whatever the transfer writes meanwhile,
+    // until it is cleared; a new hint replaces it. A new transfer, a stop
+    // report and a fresh window clear it too.
+    static void waitHint(const QString& hint);
+    static void clearWaitHint();
+
     // ---- A manual's progress line, part of the transfer's text.
     enum class Progress { Reading, Writing };
     // "Requesting ZUL Program Data from Manual #N..." or "Writing ZUL Program
@@ -117,7 +124,7 @@ private:
 
     enum class Answer { Waiting, Ok, NotFullyWritten };
     struct Line {
-        enum class Owner { Transfer, Progress, Command, Setup } owner;
+        enum class Owner { Transfer, Progress, Command, Setup, Hint } owner;
         QString text;
         QString title;           // of the operation the line belongs to
         bool standing = false;   // a command's line during a transfer
@@ -139,6 +146,7 @@ private:
     static Line transferPart(const QString& text);
     static QString titleFor(const Line& line);
     static void placeCommandLine(Title title, const QString& line, bool below, bool failure = false);
+    static QList<Line> shownLines();
     static bool modalUp();
     static void showIfDue();
     static void watchModalWindows();
@@ -147,6 +155,7 @@ private:
     static inline QList<Line> lines_;
     static inline QList<Kept> kept_;
     static inline bool due_ = false;
+
     // None before the first transfer: its lines then leave the title as it is.
     static inline std::optional<Title> transferTitle_;
 };

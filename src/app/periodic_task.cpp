@@ -136,7 +136,7 @@ void resendStep()
                 ? QStringLiteral("Check your MIDI connections, make sure your ZUL is on and the output of your MIDI "
                                  "device chain is connected to the MIDI-IN of your PC.")
                 : QStringLiteral("Check your MIDI connections and make sure that your ZUL is turned on!");
-        frmStatus::transferText(hint + QLatin1Char('\n') + QStringLiteral("Retrying..."));
+        frmStatus::waitHint(hint + QLatin1Char('\n') + QStringLiteral("Retrying..."));
         retry_count = 0;
     }
 }
@@ -198,9 +198,12 @@ void frmMain::Timer1_Action()
         ~EndTick() { ticking = false; }
     } endTick;
 
-    // A reply moved the transfer on: the next hint is about the next request alone.
-    if (g::state != g::TagSent && g::state != g::IdentityRequested)
+    // A reply moved the transfer on: the next hint is about the next request
+    // alone, and the last one no longer holds.
+    if (g::state != g::TagSent && g::state != g::IdentityRequested) {
         retry_count = 0;
+        frmStatus::clearWaitHint();
+    }
 
     stateStep();
     resendStep();

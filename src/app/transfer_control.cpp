@@ -233,6 +233,7 @@ namespace {
 // The stop report replaces the stopped transfer's text: that text may still
 // hold an earlier takeover's report, which would then stand twice.
 void reportStop(frmStatus::Title title) {
+    frmStatus::clearWaitHint();
     frmStatus::transferText(QString());
     frmStatus::commandLine(title, stopTransfer(), true);
 }

@@ -20,13 +20,14 @@ struct FloatingWindow {
     QRect text;
     QRect close;
     QPoint overMain;   // content origin relative to the main window's, at its design size
+    Qt::ScrollBarPolicy verticalBar;
 };
 
 const FloatingWindow kWindows[] = {
     {"frmStatus", [] { return static_cast<TextWindow*>(frmStatus::frmStatus_()); }, "Status", {395, 186},
-     "txtStatus", {8, 10, 367, 119}, {135, 141, 113, 25}, {230, 156}},
+     "txtStatus", {8, 10, 367, 119}, {135, 141, 113, 25}, {230, 156}, Qt::ScrollBarAsNeeded},
     {"frmVersion", [] { return static_cast<TextWindow*>(frmVersion::frmVersion_()); }, "Version", {259, 186},
-     "txtVersion", {12, 10, 236, 119}, {73, 141, 113, 25}, {298, 156}},
+     "txtVersion", {12, 10, 236, 119}, {73, 141, 113, 25}, {298, 156}, Qt::ScrollBarAlwaysOff},
 };
 
 const QColor kGrey(0xE0, 0xE0, 0xE0);
@@ -54,7 +55,7 @@ TEST(FloatingWindows, HaveTheirDesign)
         EXPECT_EQ(text->geometry(), d.text);
         EXPECT_TRUE(text->isVisible());
         EXPECT_FALSE(text->isReadOnly());
-        EXPECT_EQ(text->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        EXPECT_EQ(text->verticalScrollBarPolicy(), d.verticalBar);
         EXPECT_EQ(text->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         EXPECT_EQ(text->palette().color(QPalette::Base), kGrey);
         EXPECT_EQ(text->palette().color(QPalette::Text), QColor(Qt::black));

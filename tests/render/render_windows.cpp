@@ -28,7 +28,10 @@ QString outputFolder;
 
 void save(QWidget* w, const char* name)
 {
-    QCoreApplication::processEvents();
+    // A text area lays its text out in posted events, and only then knows
+    // whether it needs a scroll bar.
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
     const QString path = outputFolder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png");
     if (!w->grab().save(path))
         std::fprintf(stderr, "could not write %s\n", qPrintable(path));
@@ -78,7 +81,22 @@ int main(int argc, char** argv)
     frmStatus::transferText(QStringLiteral("Testing cabling set-up..."));
     frmStatus::transferLine(QStringLiteral("Number of manuals detected = 3"));
     frmStatus::transferLine(QStringLiteral("Requesting ZUL Program Data from Manual #1... ok"));
+    // Laid out only while shown, which decides its scroll bar.
+    frmStatus::frmStatus_()->show();
     save(frmStatus::frmStatus_(), "frmStatus");
+
+    // A long outcome: read from its first line with the scroll bar.
+    frmStatus::keepLine(frmStatus::Keeper::Write,
+                        QStringLiteral("Manual #2 was not fully written: the MIDI output could not be reached. Check "
+                                       "the MIDI set-up and write again."),
+                        2);
+    frmStatus::transferLine(QStringLiteral("Requesting ZUL Program Data from Manual #2... ok"));
+    frmStatus::transferLine(QStringLiteral("Requesting ZUL Program Data from Manual #3... ok"));
+    frmStatus::transferLine(QStringLiteral("Not all data reached the ZUL: 1 message(s) could not be sent. Check the "
+                                           "MIDI set-up and write again."));
+    frmStatus::frmStatus_()->show();
+    save(frmStatus::frmStatus_(), "frmStatus_long");
+    frmStatus::clearKeptLines(frmStatus::Keeper::Write);
 
     modMcuGlobals::currentDivision = 0;
     auto& k = modMcuGlobals::keyboardArray[0];

@@ -221,7 +221,7 @@ namespace {
 struct WaitCase {
     const char* name;
     void (*misbehave)(ZulChain&);
-    const char* lastLine;   // what the read says last while it waits
+    const char* lastLine;   // what the read says while it waits, the hint below
 };
 
 void PrintTo(const WaitCase& c, std::ostream* os) { *os << c.name; }
@@ -243,12 +243,13 @@ TEST_P(SaveWhileAReadWaits, SavesTheConsoleHeldAndItsLineStaysThroughTheResendsA
     const QString atSave = status();
     EXPECT_TRUE(atSave.endsWith(u'\n' + kSaved)) << atSave.toStdString();
 
-    // Long enough for resends and for the hint that replaces the text.
+    // Long enough for resends and for the hint below the text.
     runUntil([] { return false; }, 700);
     ASSERT_TRUE(g::transferRunning());
     EXPECT_NE(status(), atSave);
     EXPECT_TRUE(status().split(u'\n').contains(kSaved)) << status().toStdString();
-    EXPECT_TRUE(status().endsWith(QString::fromUtf8(GetParam().lastLine))) << status().toStdString();
+    EXPECT_TRUE(status().split(u'\n').contains(QString::fromUtf8(GetParam().lastLine))) << status().toStdString();
+    EXPECT_TRUE(status().endsWith(QStringLiteral("\nRetrying..."))) << status().toStdString();
     EXPECT_TRUE(ModelSnapshot{} == before);
 
     // The user's next command: the line is ordinary text again.

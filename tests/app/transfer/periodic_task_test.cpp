@@ -161,12 +161,14 @@ TEST_F(TransferTest, TheUnansweredRequestIsSentAgainEvery30thTickOnlyWhileTheSta
 struct HintCase {
     int state;
     QString hint;
-    QString afterNextResend;
+    QString above;   // what the window says when the hint comes
 };
 
 class ConnectionHint : public TransferTest, public ::testing::WithParamInterface<HintCase> {};
 
-TEST_P(ConnectionHint, ComesWithThe21stResend)
+// The hint goes below what the window says and stays there through the later
+// resends; the next hint replaces it.
+TEST_P(ConnectionHint, ComesWithThe21stResendBelowTheTextAndStays)
 {
     const HintCase& c = GetParam();
     g::organOperation = g::LoadFromDevice;
@@ -175,18 +177,21 @@ TEST_P(ConnectionHint, ComesWithThe21stResend)
     frmStatus::transferText("waiting");
     frmStatus::showStatus();
     tick(20 * 30 + 29);
-    EXPECT_NE(status(), c.hint);
+    EXPECT_FALSE(status().contains(c.hint));
     tick();
-    EXPECT_EQ(status(), c.hint);
+    EXPECT_EQ(status(), c.above + u'\n' + c.hint);
     EXPECT_EQ(pt::retry_count, 0);
     tick(30);
-    EXPECT_EQ(status(), c.afterNextResend);
+    EXPECT_EQ(status(), c.above + u'\n' + c.hint);
+    tick(20 * 30);
+    EXPECT_EQ(pt::retry_count, 0);
+    EXPECT_EQ(status(), c.above + u'\n' + c.hint);
     EXPECT_EQ(g::state, c.state);
 }
 
 INSTANTIATE_TEST_SUITE_P(States, ConnectionHint,
                          ::testing::Values(HintCase{g::TagSent, kTagHint, "Testing cabling set-up..."},
-                                           HintCase{g::IdentityRequested, kIdentityHint, kIdentityHint}),
+                                           HintCase{g::IdentityRequested, kIdentityHint, "waiting"}),
                          [](const auto& info) { return "State" + std::to_string(info.param.state); });
 
 TEST_F(TransferTest, AReplyStartsTheResendCountAgainSoAHintMeans21UnansweredResendsOfOneRequest)

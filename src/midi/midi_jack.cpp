@@ -404,10 +404,11 @@ void attach(Session& s, Slot* slot)
 }
 
 // Takes the slot from the process thread and, while the server lives,
-// its port from the server.
+// its port from the server; a given-up client's output port stays to be
+// cleared.
 void detach(Session& s, Slot& slot)
 {
-    CallLock lock(sessions().calls);
+    CallLock calls(sessions().calls);
     const bool alive = s.alive.load();
     {
         std::lock_guard<std::mutex> lock(s.process);

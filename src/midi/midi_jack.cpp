@@ -18,6 +18,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 
 #include <dlfcn.h>
 
@@ -58,6 +59,17 @@ const Calls& J()
 }
 
 void quiet(const char*) {}
+
+// Set by libjack's word, in the thread that made the request, that a client
+// of this process lost its server: from then on no client here is heard
+// until the next opening, which tidies up every client the process has.
+thread_local bool requestsRefusedHere = false;
+
+void onError(const char* message)
+{
+    if (message && std::strstr(message, "Server is not running"))
+        requestsRefusedHere = true;
+}
 
 // Bytes from the sender thread to the process thread, as events of a
 // 16-bit length and its bytes: one writer, one reader, no lock.
@@ -292,10 +304,12 @@ bool cyclesRunOn(const Session& s, uint64_t since)
 // A request the server must answer itself: a dead server's shared memory
 // still shows its last ports and connections. Asked twice; a request can
 // also fail while the server runs on, so the client is given up for good
-// only when the server no longer runs its process callback either.
+// only when the server no longer runs its process callback either, or when
+// libjack refuses every request of this process until the next opening.
 bool answers(Session& s)
 {
     const uint64_t cycles = s.cycles.load(std::memory_order_acquire);
+    requestsRefusedHere = false;
     for (int attempt = 0; attempt < 2 && s.alive.load(); ++attempt) {
         if (attempt > 0)
             std::this_thread::sleep_for(20ms);
@@ -308,7 +322,7 @@ bool answers(Session& s)
             return true;
         }
     }
-    if (cyclesRunOn(s, cycles))
+    if (!requestsRefusedHere && cyclesRunOn(s, cycles))
         return true;
     s.alive.store(false);
     return false;
@@ -579,7 +593,7 @@ void prepare()
     // libjack prints every failed request; failures reach the callers as
     // statuses, and printing is only noise when no server runs.
     if (J().jack_set_error_function)
-        J().jack_set_error_function(quiet);
+        J().jack_set_error_function(onError);
     if (J().jack_set_info_function)
         J().jack_set_info_function(quiet);
 }

@@ -356,7 +356,10 @@ TEST_P(SourceBack, IsConnectedAgainByTheEditorsOwnPollOrSend)
     ASSERT_TRUE(face->isOpen());
     face->setAnswering(false);
     if (bySend) {
-        EXPECT_EQ(w->writeSysex(kTag, true), 0);
+        // Refused until our view of the graph shows the chain's ports again.
+        const auto end = std::chrono::steady_clock::now() + 10s;
+        while (w->writeSysex(kTag, true) != 0 && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(5ms);
         ASSERT_TRUE(face->waitForReceived(kTag.size(), 3s));
     } else {
         w->receiveData();

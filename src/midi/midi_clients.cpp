@@ -14,7 +14,7 @@ namespace {
 
 std::atomic<int>& injected(InjectedFailure what)
 {
-    static std::atomic<int> counts[3];
+    static std::atomic<int> counts[4];
     return counts[static_cast<int>(what)];
 }
 

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 
 #include <dlfcn.h>
 
@@ -58,6 +59,17 @@ const Calls& J()
 }
 
 void quiet(const char*) {}
+
+// Set by libjack's word, in the thread that made the request, that a client
+// of this process lost its server: from then on no client here is heard
+// until the next opening, which tidies up every client the process has.
+thread_local bool requestsRefusedHere = false;
+
+void onError(const char* message)
+{
+    if (message && std::strstr(message, "Server is not running"))
+        requestsRefusedHere = true;
+}
 
 // Bytes from the sender thread to the process thread, as events of a
 // 16-bit length and its bytes: one writer, one reader, no lock.
@@ -137,6 +149,9 @@ struct Session {
     // a libjack call: the server may wait for the process thread.
     std::mutex process;
     std::vector<Slot*> ports;
+    // Output ports closed after the client was given up: left on the
+    // server, which may still run, and cleared every cycle it does.
+    std::vector<jack_port_t*> leftOutputs;
 };
 
 void forget(std::shared_ptr<Session> s);
@@ -243,37 +258,72 @@ void fill(Slot& slot, void* buffer)
 int onProcess(jack_nframes_t frames, void* arg)
 {
     auto* s = static_cast<Session*>(arg);
-    // A dead server's client may still be woken; its ports are gone.
-    if (!s->alive.load())
+    // A client may still be woken after its server told its end; its ports
+    // are gone.
+    if (s->toldAt.load() != 0)
         return 0;
+    // A client given up while its server runs on still has its ports there:
+    // an output buffer left alone would be read again every cycle.
+    const bool givenUp = !s->alive.load();
     std::lock_guard<std::mutex> lock(s->process);
     for (Slot* slot : s->ports) {
         void* buffer = J().jack_port_get_buffer(slot->port, frames);
         if (!buffer)
             continue;
-        if (slot->input)
-            deliver(*slot, buffer);
-        else
+        if (slot->input) {
+            if (!givenUp)
+                deliver(*slot, buffer);
+        } else if (givenUp) {
+            J().jack_midi_clear_buffer(buffer);
+        } else {
             fill(*slot, buffer);
+        }
     }
+    for (jack_port_t* port : s->leftOutputs)
+        if (void* buffer = J().jack_port_get_buffer(port, frames))
+            J().jack_midi_clear_buffer(buffer);
     s->cycles.fetch_add(1, std::memory_order_release);
     return 0;
 }
 
+// Whether the server runs our process callback again after `since`
+// cycles, within a few dozen periods of any size a server is run with.
+bool cyclesRunOn(const Session& s, uint64_t since)
+{
+    const auto end = std::chrono::steady_clock::now() + 500ms;
+    while (s.alive.load()) {
+        if (s.cycles.load(std::memory_order_acquire) > since)
+            return true;
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(2ms);
+    }
+    return false;
+}
+
 // A request the server must answer itself: a dead server's shared memory
-// still shows its last ports and connections. Asked twice before the
-// client is given up for good.
+// still shows its last ports and connections. Asked twice; a request can
+// also fail while the server runs on, so the client is given up for good
+// only when the server no longer runs its process callback either, or when
+// libjack refuses every request of this process until the next opening.
 bool answers(Session& s)
 {
+    const uint64_t cycles = s.cycles.load(std::memory_order_acquire);
+    requestsRefusedHere = false;
     for (int attempt = 0; attempt < 2 && s.alive.load(); ++attempt) {
         if (attempt > 0)
             std::this_thread::sleep_for(20ms);
-        if (char* uuid = J().jack_get_uuid_for_client_name(s.client,
-                                                           J().jack_get_client_name(s.client))) {
+        char* uuid = injectedFailure(InjectedFailure::ServerRequest)
+                         ? nullptr
+                         : J().jack_get_uuid_for_client_name(s.client,
+                                                             J().jack_get_client_name(s.client));
+        if (uuid) {
             J().jack_free(uuid);
             return true;
         }
     }
+    if (!requestsRefusedHere && cyclesRunOn(s, cycles))
+        return true;
     s.alive.store(false);
     return false;
 }
@@ -368,15 +418,19 @@ void attach(Session& s, Slot* slot)
 }
 
 // Takes the slot from the process thread and, while the server lives,
-// its port from the server.
+// its port from the server; a given-up client's output port stays to be
+// cleared.
 void detach(Session& s, Slot& slot)
 {
+    CallLock calls(sessions().calls);
+    const bool alive = s.alive.load();
     {
         std::lock_guard<std::mutex> lock(s.process);
         std::erase(s.ports, &slot);
+        if (slot.port && !alive && !slot.input)
+            s.leftOutputs.push_back(slot.port);
     }
-    CallLock lock(sessions().calls);
-    if (slot.port && s.alive.load())
+    if (slot.port && alive)
         J().jack_port_unregister(s.client, slot.port);
     slot.port = nullptr;
 }
@@ -539,7 +593,7 @@ void prepare()
     // libjack prints every failed request; failures reach the callers as
     // statuses, and printing is only noise when no server runs.
     if (J().jack_set_error_function)
-        J().jack_set_error_function(quiet);
+        J().jack_set_error_function(onError);
     if (J().jack_set_info_function)
         J().jack_set_info_function(quiet);
 }

@@ -164,8 +164,9 @@ void MIDIFlushSends();
 
 // For tests: the next `count` attempts of that kind fail, as they may while
 // other servers start and stop on the machine. A send fails as one to a
-// server that cannot be reached (statusNoServer), and nothing is sent.
-enum class InjectedFailure { ClientOpen, Connect, Send };
+// server that cannot be reached (statusNoServer), and nothing is sent. A
+// server request is the one that tells whether a JACK server still answers.
+enum class InjectedFailure { ClientOpen, Connect, Send, ServerRequest };
 void MIDIInjectFailures(InjectedFailure what, int count);
 
 }  // namespace midiPlatform

@@ -1,5 +1,6 @@
-// A JACK server that dies under the editor: each test starts a server of
-// its own, opens the chain over it and kills it (never the suite's server).
+// A JACK server that dies or stalls under the editor: each test starts a
+// server of its own, opens the chain over it and kills or stops it (never
+// the suite's server).
 // Nothing may crash, up to and including the process's exit; sends report
 // the failure; and a server that comes back is used again.
 
@@ -188,4 +189,85 @@ TEST_F(DeadServer, TheSameRowsOpenAgainWithoutAnotherChoice)
     w->writeSysex(kTag, true);
     ASSERT_TRUE(face->waitForReceived(kTag.size(), 3s));
     EXPECT_EQ(hex(face->received()), hex(kTag));
+}
+
+namespace {
+
+// Requests to the server that fail while it runs on: the client whose
+// process callback still runs is kept, and a client given up never repeats
+// what its output carried. The chain's client is the reader that counts
+// what arrives.
+class WhileTheCallbackRuns : public DeadServer, public ::testing::WithParamInterface<int> {};
+
+}  // namespace
+
+TEST_P(WhileTheCallbackRuns, TheClientIsKeptAndEachMessageArrivesOnce)
+{
+    openChain();
+    face->setAnswering(false);
+    const std::string first("\xF0\x7E\x7F\x06\x01\xF7", 6);
+    w->writeSysex(first, true);
+    ASSERT_TRUE(face->waitForReceived(first.size(), 3s));
+
+    midiPlatform::MIDIInjectFailures(midiPlatform::InjectedFailure::ServerRequest, GetParam());
+    EXPECT_EQ(CM_MIDIPortCheckSource(w->MyMIDIInPortRef, w->sr), 0);
+    EXPECT_EQ(w->writeSysex(kTag, true), 0);
+    // Sent last: anything arriving again would show before it.
+    const std::string last("\xF0\x00\x20\x1C\x7F\x04\x01\x20\xF7", 9);
+    EXPECT_EQ(w->writeSysex(last, true), 0);
+    const std::string expected = first + kTag + last;
+    EXPECT_TRUE(face->waitForReceived(expected.size(), 3s));
+    EXPECT_EQ(hex(face->received()), hex(expected));
+}
+
+// Failed requests in a row: one check's two, and those of several checks.
+INSTANTIATE_TEST_SUITE_P(DeadServer, WhileTheCallbackRuns, ::testing::Values(2, 8));
+
+TEST_F(DeadServer, AClientGivenUpWhileItsServerStalledRepeatsNothingOnceItRunsOn)
+{
+    openChain();
+    face->setAnswering(false);
+    // A stream long enough to be still under way when the server stalls,
+    // so that its output buffer holds events then.
+    std::string stream;
+    for (int i = 0; i < 256; ++i) {
+        std::string m("\xF0\x00\x20\x1C", 4);
+        m += static_cast<char>(i & 0x7F);
+        for (int j = 0; j < 4090; ++j)
+            m += static_cast<char>((i + j) & 0x7F);
+        m += '\xF7';
+        ASSERT_EQ(w->writeSysex(m, true), 0);
+        stream += m;
+    }
+    ASSERT_TRUE(face->waitForReceived(1, 10s));
+    if (!server->pause()) {
+        server->resume();
+        FAIL() << "the server did not stop";
+    }
+
+    // Given up: neither request is answered, nor does its callback run.
+    midiPlatform::MIDIInjectFailures(midiPlatform::InjectedFailure::ServerRequest, 2);
+    EXPECT_EQ(CM_MIDIPortCheckSource(w->MyMIDIInPortRef, w->sr), midiPlatform::statusNoServer);
+    server->resume();
+
+    // A new set-up on the same server: a message from it comes after
+    // whatever the old client's ports still carry.
+    w->show();
+    openChain();
+    const std::string marker("\xF0\x00\x20\x1C\x7F\x04\x01\x20\xF7", 9);
+    EXPECT_EQ(w->writeSysex(marker, true), 0);
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    std::string got = face->received();
+    while (got.find(marker) == std::string::npos && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(2ms);
+        got = face->received();
+    }
+    const std::size_t markerAt = got.find(marker);
+    ASSERT_NE(markerAt, std::string::npos);
+    EXPECT_EQ(markerAt + marker.size(), got.size());
+    // Never any of the stream twice (on a machine slow enough for the stream
+    // to end before the stall, there was nothing to repeat).
+    EXPECT_LE(markerAt, stream.size());
+    EXPECT_TRUE(got.compare(0, markerAt, stream, 0, markerAt) == 0)
+        << markerAt << " bytes of the stream arrived before the marker, of " << stream.size();
 }

@@ -337,20 +337,41 @@ TEST_F(OverJack, ASendToADestinationThatHasGoneIsRefused)
     EXPECT_EQ(hex(face->received()), hex(m));
 }
 
-TEST_F(OverJack, ASourceThatCameBackIsConnectedAgainByThePoll)
+namespace {
+
+// What the editor does once the source is back: a poll, or a send.
+class SourceBack : public OverJack, public ::testing::WithParamInterface<bool> {};
+
+}  // namespace
+
+TEST_P(SourceBack, IsConnectedAgainByTheEditorsOwnPollOrSend)
 {
+    const bool bySend = GetParam();
     openChain();
     face.reset();  // the chain's ports leave the server
     EXPECT_EQ(CM_MIDIPortCheckSource(w->MyMIDIInPortRef, w->sr), midiPlatform::statusUnknownEndpoint);
 
-    // Back under its name, between transfers: a poll connects it again.
+    // Back under its name, between transfers.
     face = std::make_unique<zultest::ZulChainJack>(*chain);
     ASSERT_TRUE(face->isOpen());
-    w->receiveData();
-    EXPECT_EQ(CM_MIDIPortCheckSource(w->MyMIDIInPortRef, w->sr), 0);
+    face->setAnswering(false);
+    if (bySend) {
+        // Refused until our view of the graph shows the chain's ports again.
+        const auto end = std::chrono::steady_clock::now() + 10s;
+        while (w->writeSysex(kTag, true) != 0 && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(5ms);
+        ASSERT_TRUE(face->waitForReceived(kTag.size(), 3s));
+    } else {
+        w->receiveData();
+    }
+    // Delivery first: a check of the source would connect it by itself.
     face->sendRaw(kTag);
     EXPECT_EQ(hex(nextMessage()), hex(kTag));
+    EXPECT_EQ(CM_MIDIPortCheckSource(w->MyMIDIInPortRef, w->sr), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(OverJack, SourceBack, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "BySend" : "ByPoll"; });
 
 struct ConnectFailureCase {
     int failures;  // connection attempts that fail in a row

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include <fcntl.h>
@@ -148,10 +150,54 @@ void PrivateJackServer::kill()
     end(SIGKILL);
 }
 
+namespace {
+
+// Whether every thread of the process has stopped (or it has gone).
+bool allThreadsStopped(pid_t pid)
+{
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+        std::ifstream stat(task.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        // The state follows the command name's closing parenthesis.
+        const std::size_t at = line.rfind(')');
+        if (at != std::string::npos && at + 2 < line.size() && line[at + 2] != 'T' &&
+            line[at + 2] != 't')
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool PrivateJackServer::pause()
+{
+    if (pid_ <= 0 || paused_ || ::kill(pid_, SIGSTOP) != 0)
+        return false;
+    paused_ = true;
+    const auto end = Clock::now() + 15s;
+    while (!allThreadsStopped(pid_)) {
+        if (Clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+void PrivateJackServer::resume()
+{
+    if (pid_ > 0 && paused_)
+        ::kill(pid_, SIGCONT);
+    paused_ = false;
+}
+
 void PrivateJackServer::end(int signal)
 {
     if (pid_ <= 0)
         return;
+    resume();
     ::kill(pid_, signal);
     waitFor(pid_);
     pid_ = -1;

@@ -59,6 +59,11 @@ public:
     bool start();
     // Ends it at once (SIGKILL), as a crash would, and waits for its end.
     void kill();
+    // Stops it where it stands (SIGSTOP), as a stalled server, and waits
+    // until every thread of it has stopped; resume() lets it run on (SIGCONT),
+    // as it does by itself before it is ended.
+    bool pause();
+    void resume();
 
 private:
     void end(int signal);
@@ -66,6 +71,7 @@ private:
     std::string name_;
     pid_t pid_ = -1;
     bool killed_ = false;
+    bool paused_ = false;
 };
 
 class ZulChainJack {

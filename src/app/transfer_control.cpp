@@ -259,6 +259,15 @@ void endTransferWithoutSetup() {
     activateToolbarFunctions();
 }
 
+bool writeHasRowsToSend() {
+    return (transferRunning() && organOperation == WriteToDevice) || writeRowsQueued();
+}
+
+void stopForQuit() {
+    discardQueuedRows();
+    state = Idle;
+}
+
 void resetGlobals() {
     state = Idle;
     midiSetup = false;

@@ -1,5 +1,7 @@
 #include "app/ZULConfig2x.h"
 
+#include "ui/main_window/frmMain.h"
+
 #include <QAction>
 #include <QKeySequence>
 #include <QMenu>
@@ -90,8 +92,11 @@ void mnuMain::Untitled0()
     auto* quit = new QAction(file);
     quit->setMenuRole(QAction::QuitRole);
     // Quitting closes the open windows first, so the main window's close
-    // handling runs when it exists.
+    // handling runs when it exists. A write under way is settled before any
+    // window closes: keeping it must leave everything as it was.
     connect(quit, &QAction::triggered, [] {
+        if (frmMain::isCreated() && !frmMain::frmMain_()->mayQuit())
+            return;
         QApplication::closeAllWindows();
         QCoreApplication::exit(0);
     });

@@ -1,6 +1,7 @@
 // What the main window does itself: its opening carries out the start-up
-// choice, its closing releases MIDI and keeps the device choice, Escape hides
-// the small windows, and a read of the controller starts here.
+// choice, its closing (asking first when a write would be cut short) releases
+// MIDI and keeps the device choice, Escape hides the small windows, and a
+// read of the controller starts here.
 
 #include "app/frmChoice.h"
 #include "app/frmStatus.h"
@@ -17,6 +18,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QtDebug>
 
 namespace g = modMcuGlobals;
@@ -55,8 +58,36 @@ void frmMain::Event_Close()
     QCoreApplication::exit(0);
 }
 
+bool frmMain::mayQuit()
+{
+    if (!g::writeHasRowsToSend())
+        return true;
+    QMessageBox box(this);
+    box.setObjectName(QStringLiteral("quitDuringWriteBox"));
+    box.setIcon(QMessageBox::Warning);
+    box.setWindowTitle(QString());
+    box.setText(QStringLiteral("A write to the ZUL is still under way."));
+    box.setInformativeText(QStringLiteral("If you quit now, the write stops and the ZUL is left half written: "
+                                          "some manuals keep what they held."));
+    QPushButton* keep = box.addButton(QStringLiteral("Keep Writing"), QMessageBox::RejectRole);
+    QPushButton* stop = box.addButton(QStringLiteral("Stop and Quit"), QMessageBox::DestructiveRole);
+    box.setDefaultButton(keep);
+    box.setEscapeButton(keep);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+    if (box.clickedButton() != stop)
+        return false;
+    g::stopForQuit();
+    return true;
+}
+
 void frmMain::closeEvent(QCloseEvent* event)
 {
+    // Asked here, not on quitting: the program's quit cannot be refused.
+    if (!closed_ && !mayQuit()) {
+        event->ignore();
+        return;
+    }
     Event_Close();
     event->accept();
 }

@@ -104,6 +104,18 @@ void dropQueuedRows() {
     }
 }
 
+bool writeRowsQueued() {
+    ListBox* q = queue();
+    for (std::int32_t i = 0; i < q->rowCount(); ++i)
+        if (q->item(i)->data(kManualRole).toInt() > 0) return true;
+    return false;
+}
+
+void discardQueuedRows() {
+    ListBox* q = queue();
+    while (q->rowCount() > 0) q->takeOldestRow();
+}
+
 bool oldestRowIsWritePaced() {
     const QListWidgetItem* row = queue()->item(0);
     return row && row->data(kWritePacedRole).toBool();

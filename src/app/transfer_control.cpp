@@ -266,6 +266,15 @@ void endTransferWithoutSetup() {
     activateToolbarFunctions();
 }
 
+bool writeHasRowsToSend() {
+    return (transferRunning() && organOperation == WriteToDevice) || writeRowsQueued();
+}
+
+void stopForQuit() {
+    discardQueuedRows();
+    state = Idle;
+}
+
 void resetGlobals() {
     state = Idle;
     midiSetup = false;

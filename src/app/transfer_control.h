@@ -97,6 +97,12 @@ bool takeOverTransfer(std::int32_t operation);
 // and the status window says so and why. Rows still queued cannot be sent
 // either: they are dropped, and a write's count them as lost.
 void endTransferWithoutSetup();
+// A write running, or rows of a write, stopped or not, still queued: quitting
+// now would leave the ZUL half written.
+bool writeHasRowsToSend();
+// The program quits in the middle of a write: nothing more is sent, and
+// nothing is left to report it.
+void stopForQuit();
 
 // Sends a served row's message to the chosen output; the platform's status,
 // 0 when the send was taken.
@@ -117,6 +123,10 @@ inline std::array<ReadKeyboard, 5> readKeyboards;
 void queueRow(const std::string& text);
 // Empties the outgoing queue; a write's rows count as served and lost.
 void dropQueuedRows();
+// Whether a row that carries a manual's block of a write is queued.
+bool writeRowsQueued();
+// Empties the outgoing queue without counting anything.
+void discardQueuedRows();
 // Whether the oldest queued row was queued during a write, which keeps the
 // write's pace however long it waits.
 bool oldestRowIsWritePaced();

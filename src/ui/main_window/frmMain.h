@@ -111,6 +111,9 @@ public:
 
     void Event_Open();
     void Event_Close();
+    // Whether quitting may go on: a write that still has rows to send is
+    // stopped only when the user says so. Asked before any window closes.
+    bool mayQuit();
     // key is the text of the key pressed; Escape is the one-character text of code 27.
     bool Event_KeyDown(const QString& key);
 

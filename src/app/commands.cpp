@@ -105,7 +105,7 @@ bool frmMain::_mnuOnlineDocs_Action()
         return true;
     // The desktop tells only its error output; with the page's place the
     // user can still open it by hand.
-    modMcuGlobals::newCommand();
+    frmStatus::newCommand();
     frmStatus::commandFailure(frmStatus::Title::Documentation,
                            QStringLiteral("No browser could open the documentation. Its page is %1")
                                .arg(QDir::toNativeSeparators(QFileInfo(page).absoluteFilePath())),

@@ -84,7 +84,7 @@ void writeChanges() {
     // Nothing held means nothing of the console is known: writing would
     // overwrite the controller with start-up values.
     if (heldKeyboards <= 0) {
-        newCommand();
+        frmStatus::newCommand();
         frmStatus::commandFailure(operationTitle(WriteToDevice),
                                QStringLiteral("Nothing to write: read the ZUL or open a file first."),
                                transferRunning());
@@ -246,7 +246,9 @@ void newCommand() {
 }
 
 bool takeOverTransfer(std::int32_t operation) {
-    newCommand();
+    // A read or write ends an earlier display by its own state, and shows its
+    // text at once: hiding the window first would only make it flicker.
+    frmStatus::newCommand();
     if (!transferRunning()) return false;
     reportStop(operationTitle(operation));
     return true;

@@ -83,10 +83,12 @@ frmStatus::Title operationTitle(std::int32_t operation);
 // report is dropped (its queued rows still go out), and the line given back
 // says that it was stopped and, for a write, what each manual got.
 QString stopTransfer();
-// Starts a user's command: the display of the outcome before it ends, and
-// earlier commands' lines become ordinary text.
+// Starts a file command, whose dialog comes first: the display of the
+// outcome before it ends, and earlier commands' lines become ordinary text.
+// A command whose line follows at once need not end it: its failure stays
+// in view anyway, and hiding the window first would only make it flicker.
 void newCommand();
-// Starts a user's command as newCommand does, and
+// Starts a user's command: earlier commands' lines become ordinary text, and
 // a transfer under way is stopped, which the status window says first, under
 // the new operation's title, in a line that takes the place of the stopped
 // transfer's text and stays for the new command's texts. True when a

@@ -374,11 +374,13 @@ void frmStatus::setupLine(const QString& line)
 
 void frmStatus::keepLine(Keeper keeper, const QString& line, int part)
 {
-    for (Kept& kept : kept_) {
-        if (part != 0 && kept.keeper == keeper && kept.part == part) {
-            kept.text = line;
-            render();
-            return;
+    if (part != 0) {
+        for (Kept& kept : kept_) {
+            if (kept.keeper == keeper && kept.part == part) {
+                kept.text = line;
+                render();
+                return;
+            }
         }
     }
     for (const Kept& kept : kept_)

@@ -6,9 +6,10 @@
 // Its text is a list of lines, each with an owner, and each owner has its own
 // writers: a transfer's own text, a manual's progress line in it, a command's
 // line, a line the MIDI set-up adds, a waiting transfer's hint below
-// everything, and lines kept above everything by their keeper. Whether the window shows is decided in one place: never over a
-// modal window of the editor, whose closing then shows it. It depends on
-// nothing of the transfers: their writers say what it needs to know.
+// everything, and lines kept above everything by their keeper. Whether the
+// window shows is decided in one place: never over a modal window of the
+// editor, whose closing then shows it. It depends on nothing of the
+// transfers: their writers say what it needs to know.
 
 #include "app/TextWindow.h"
 
@@ -155,7 +156,6 @@ private:
     static inline QList<Line> lines_;
     static inline QList<Kept> kept_;
     static inline bool due_ = false;
-
     // None before the first transfer: its lines then leave the title as it is.
     static inline std::optional<Title> transferTitle_;
 };

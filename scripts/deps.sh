@@ -1,5 +1,40 @@
 # Sourced by the run scripts: installs the Debian packages a command needs.
 # As root it installs them; otherwise it prints the one line to run and stops.
+
+# How long apt-get waits for another package manager (automatic upgrades on
+# a machine just started hold dpkg's or apt's lock for minutes), in seconds.
+zul_apt_lock_wait=300
+
+# apt-get with its arguments, tried again while another package manager
+# holds one of its locks: apt itself waits for dpkg's lock only, not for
+# the lock of its package lists.
+zul_apt() {
+    local err deadline=$((SECONDS + zul_apt_lock_wait)) said=""
+    err="$(mktemp)"
+    while :; do
+        if DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=0 "$@" 2>"$err"; then
+            cat "$err" >&2
+            rm -f "$err"
+            return 0
+        fi
+        if ! grep -q "Could not get lock" "$err"; then
+            cat "$err" >&2
+            rm -f "$err"
+            return 1
+        fi
+        if [ "$SECONDS" -ge "$deadline" ]; then
+            rm -f "$err"
+            echo "Another package manager still holds its lock after $((zul_apt_lock_wait / 60)) minutes;" \
+                "run this command again once it has finished." >&2
+            return 1
+        fi
+        if [ -z "$said" ]; then
+            echo "Waiting for another package manager to finish (up to $((zul_apt_lock_wait / 60)) minutes)..."
+            said=1
+        fi
+        sleep 3
+    done
+}
 zul_require_packages() {
     local missing=() p
     for p in "$@"; do
@@ -8,8 +43,8 @@ zul_require_packages() {
     [ ${#missing[@]} -eq 0 ] && return 0
     if [ "$(id -u)" = 0 ]; then
         echo "Installing: ${missing[*]}"
-        apt-get update -qq || return 1
-        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" || return 1
+        zul_apt update -qq || return 1
+        zul_apt install -y -qq --no-install-recommends "${missing[@]}" || return 1
     else
         echo "Some packages are missing. Run this once, then try again:"
         echo "  sudo apt-get install -y ${missing[*]}"

@@ -484,6 +484,18 @@ OSStatus connect(Session& s, jack_port_t* ours, const std::string& other, bool o
     return answers(s) ? statusDriverRefused : statusNoServer;
 }
 
+// What libjack's view of the graph, shared with the server, shows of our
+// port's connection with the other one, with no request: statusDriverRefused
+// when the other port is there but not connected.
+OSStatus seenInGraph(Session& s, jack_port_t* ours, const std::string& other)
+{
+    if (!ours)
+        return statusInvalidPort;
+    if (!J().jack_port_by_name(s.client, other.c_str()))
+        return statusUnknownEndpoint;
+    return J().jack_port_connected_to(ours, other.c_str()) ? noErr : statusDriverRefused;
+}
+
 // noErr while our port is connected with the other one; when the other
 // went and came back under its name, the connection is made again.
 OSStatus reconnect(Session& s, jack_port_t* ours, const std::string& other, bool ourPortIsInput)
@@ -491,13 +503,24 @@ OSStatus reconnect(Session& s, jack_port_t* ours, const std::string& other, bool
     CallLock lock(sessions().calls);
     if (!answers(s))
         return statusNoServer;
-    if (!ours)
-        return statusInvalidPort;
-    if (!J().jack_port_by_name(s.client, other.c_str()))
-        return statusUnknownEndpoint;
-    if (J().jack_port_connected_to(ours, other.c_str()))
-        return noErr;
-    return connect(s, ours, other, ourPortIsInput);
+    const OSStatus seen = seenInGraph(s, ours, other);
+    return seen == statusDriverRefused ? connect(s, ours, other, ourPortIsInput) : seen;
+}
+
+// The poll's look at an input's way: no request, so that an idle editor
+// never waits on a server that has stopped. A server's end is told by its
+// shutdown call; only a source that came back needs requests, to be
+// connected again. `last` is given back while the clients are being tidied
+// up after a server's end.
+OSStatus watch(Session& s, jack_port_t* ours, const std::string& other, OSStatus last)
+{
+    std::unique_lock<std::recursive_mutex> calls(sessions().calls, std::try_to_lock);
+    if (!s.alive.load())
+        return statusNoServer;
+    if (!calls.owns_lock())
+        return last;
+    const OSStatus seen = seenInGraph(s, ours, other);
+    return seen == statusDriverRefused ? reconnect(s, ours, other, true) : seen;
 }
 
 // Registers the slot's port, shows it to the process thread and connects
@@ -519,13 +542,14 @@ public:
     }
     ~Input() override { detach(*session, slot); }
 
-    OSStatus check() override { return reconnect(*session, slot.port, source_, true); }
+    OSStatus check() override { return last_ = watch(*session, slot.port, source_, last_); }
 
     std::shared_ptr<Session> session;
     Slot slot;
 
 private:
     std::string source_;
+    OSStatus last_ = noErr;
 };
 
 class Output : public OutputLink {

@@ -120,7 +120,9 @@ OSStatus MIDIPortConnectSource(MIDIPortRef port, MIDIEndpointRef source, int32_t
 OSStatus MIDIPortConnectDestination(MIDIPortRef port, MIDIEndpointRef destination);
 // noErr while the input port's way from the source stands. A source that
 // went and came back under its name is connected again, as a destination is
-// at a send; statusUnknownEndpoint while it is away.
+// at a send; statusUnknownEndpoint while it is away. It asks a JACK server
+// nothing unless the source must be connected again, so that polling it
+// never waits on a server that has stopped.
 OSStatus MIDIPortCheckSource(MIDIPortRef port, MIDIEndpointRef source);
 // Refused (non-zero) when the destination or the server it lives on has gone.
 OSStatus MIDISendSysex(MIDISysexSendRequest* request);

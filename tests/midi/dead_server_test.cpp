@@ -8,6 +8,9 @@
 
 #include "app/frmStatus.h"
 
+#include <QTimer>
+
+#include <atomic>
 #include <cstdlib>
 
 using namespace CoreMIDImodule_3_21;
@@ -245,15 +248,17 @@ TEST_F(DeadServer, AClientGivenUpWhileItsServerStalledRepeatsNothingOnceItRunsOn
         FAIL() << "the server did not stop";
     }
 
-    // Given up: neither request is answered, nor does its callback run. A
-    // cycle the server began before it stopped may still end here late on a
-    // busy machine, which keeps the client once; the next check sees none.
+    // Given up at a send, whose check asks the server: neither request is
+    // answered, nor does its callback run. A cycle the server began before
+    // it stopped may still end here late on a busy machine, which keeps the
+    // client once; the next check sees none.
     std::int32_t status = 0;
     for (int check = 0; check < 5 && status == 0; ++check) {
         midiPlatform::MIDIInjectFailures(midiPlatform::InjectedFailure::ServerRequest, 2);
-        status = CM_MIDIPortCheckSource(w->MyMIDIInPortRef, w->sr);
+        status = CM_SendSysExHex(w->sw, kIdentityRequest, 12345);
     }
-    EXPECT_EQ(status, midiPlatform::statusNoServer);
+    EXPECT_NE(status, 0);
+    EXPECT_EQ(CM_MIDIPortCheckSource(w->MyMIDIInPortRef, w->sr), midiPlatform::statusNoServer);
     server->resume();
 
     // A new set-up on the same server: a message from it comes after
@@ -276,4 +281,48 @@ TEST_F(DeadServer, AClientGivenUpWhileItsServerStalledRepeatsNothingOnceItRunsOn
     EXPECT_LE(markerAt, stream.size());
     EXPECT_TRUE(got.compare(0, markerAt, stream, 0, markerAt) == 0)
         << markerAt << " bytes of the stream arrived before the marker, of " << stream.size();
+}
+
+// The idle editor's ticks ask the server nothing: stopped under them, it
+// holds none of them up, and running on, it finds the client as it was.
+TEST_F(DeadServer, AnIdleEditorsTicksDoNotWaitForAStoppedServer)
+{
+    openChain();
+    face->setAnswering(false);
+    g::midiSetup = true;
+    ASSERT_TRUE(g::validMidiSetup());
+    frmMain* main = frmMain::frmMain_();
+    main->Timer1()->stop();
+    main->Timer1_Action();
+    if (!server->pause()) {
+        server->resume();
+        FAIL() << "the server did not stop";
+    }
+
+    // Lets the server run on only when a tick waits for it, so that the
+    // test ends either way.
+    std::atomic<bool> ticked{false};
+    std::atomic<bool> waited{false};
+    std::thread watchdog([&] {
+        const auto end = std::chrono::steady_clock::now() + 20s;
+        while (!ticked.load() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(10ms);
+        if (!ticked.load()) {
+            waited.store(true);
+            server->resume();
+        }
+    });
+    for (int tick = 0; tick < 50; ++tick)
+        main->Timer1_Action();
+    ticked.store(true);
+    watchdog.join();
+    EXPECT_FALSE(waited.load()) << "a tick waited for the stopped server";
+    server->resume();
+
+    face->sendRaw(kTag);
+    EXPECT_EQ(hex(nextMessage()), hex(kTag));
+    EXPECT_EQ(CM_MIDIPortCheckSource(w->MyMIDIInPortRef, w->sr), 0);
+    w->writeSysex(kTag, true);
+    ASSERT_TRUE(face->waitForReceived(kTag.size(), 3s));
+    EXPECT_EQ(hex(face->received()), hex(kTag));
 }

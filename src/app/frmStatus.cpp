@@ -406,6 +406,11 @@ void frmStatus::clearKeptLine(Keeper keeper, int part)
         render();
 }
 
+bool frmStatus::keepsLines(Keeper keeper)
+{
+    return std::any_of(kept_.cbegin(), kept_.cend(), [keeper](const Kept& kept) { return kept.keeper == keeper; });
+}
+
 frmStatus::frmStatus() : TextWindow(QStringLiteral("frmStatus"), QStringLiteral("Status"), 395, 186)
 {
     instance_ = this;

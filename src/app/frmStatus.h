@@ -114,6 +114,8 @@ public:
     static void keepLine(Keeper keeper, const QString& line, int part = 0);
     static void clearKeptLines(Keeper keeper);
     static void clearKeptLine(Keeper keeper, int part);
+    // Whether the keeper keeps any line now.
+    static bool keepsLines(Keeper keeper);
 
     QPlainTextEdit* txtStatus() const { return text_; }
 

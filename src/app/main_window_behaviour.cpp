@@ -24,6 +24,13 @@
 
 namespace g = modMcuGlobals;
 
+namespace {
+
+// The quit box's result when the write ended under it; no button gives it.
+constexpr int kWriteEnded = -2;
+
+}  // namespace
+
 void frmMain::Event_Open()
 {
     g::initApp();
@@ -74,11 +81,27 @@ bool frmMain::mayQuit()
     box.setDefaultButton(keep);
     box.setEscapeButton(keep);
     box.setWindowModality(Qt::ApplicationModal);
-    box.exec();
+    quitBox_ = &box;
+    const int result = box.exec();
+    quitBox_ = nullptr;
+    if (result == kWriteEnded) {
+        if (!frmStatus::keepsLines(frmStatus::Keeper::Write))
+            return true;
+        // A manual left short: the user must learn it before leaving.
+        frmStatus::showStatus();
+        return false;
+    }
     if (box.clickedButton() != stop)
         return false;
     g::stopForQuit();
     return true;
+}
+
+void frmMain::endQuitBoxOnceWriteEnds()
+{
+    // The box would otherwise go on saying that the write is under way.
+    if (quitBox_ && quitBox_->isVisible() && !g::writeHasRowsToSend())
+        quitBox_->done(kWriteEnded);
 }
 
 void frmMain::closeEvent(QCloseEvent* event)

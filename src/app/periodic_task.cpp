@@ -219,4 +219,7 @@ void frmMain::Timer1_Action()
         frmMIDISetup::frmMIDISetup_()->receiveData();
     if (o == 0 && g::validMidiSetup())
         frmMIDISetup::frmMIDISetup_()->writeSysex(std::string(), false);
+
+    // Last, so that the box goes in the tick that ends the write.
+    endQuitBoxOnceWriteEnds();
 }

@@ -113,6 +113,9 @@ public:
     void Event_Close();
     // Whether quitting may go on: a write that still has rows to send is
     // stopped only when the user says so. Asked before any window closes.
+    // A write that ends while the user is asked leaves nothing to stop:
+    // quitting goes on, unless the write lost rows, whose loss lines the
+    // status window then shows.
     bool mayQuit();
     // key is the text of the key pressed; Escape is the one-character text of code 27.
     bool Event_KeyDown(const QString& key);
@@ -173,6 +176,8 @@ private:
     void makeLblInstructions();
     void makeTbrMain1();
     void makeLblLoadSource();
+    // Run by each tick: ends the quit box once the write has nothing left to send.
+    void endQuitBoxOnceWriteEnds();
 
     QWidget* content_ = nullptr;
     std::array<Canvas*, kRows> recPistons_{};
@@ -188,6 +193,8 @@ private:
     QLabel* lblLoadSource_ = nullptr;
 
     bool closed_ = false;
+    // The quit box, while it is up.
+    QPointer<QMessageBox> quitBox_;
 
     static inline QPointer<frmMain> instance_;
 };

@@ -1,7 +1,9 @@
 // Quitting while a write still has rows to send asks first, by every path
 // (File > Quit, whose shortcut is Ctrl+Q, and the main window's close box):
 // keeping the write lets it reach every manual, stopping it quits and sends
-// nothing more. At any other time Quit asks nothing.
+// nothing more. Left up, the box goes by itself once the write has nothing
+// left to send, and quitting goes on unless rows were lost. At any other
+// time Quit asks nothing.
 
 #include "chain_fixture.h"
 
@@ -14,10 +16,13 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <functional>
+#include <map>
 #include <tuple>
 
 using namespace zultest;
@@ -169,6 +174,88 @@ TEST_P(StopAndQuit, ExitsAndSendsNothingMore)
 
 INSTANTIATE_TEST_SUITE_P(Paths, StopAndQuit, ::testing::Values(QuitBy::Menu, QuitBy::CloseBox),
                          [](const auto& info) { return byName(info.param); });
+
+// How a write left to run behind the box ends, and where Quit comes.
+class BoxLeftUp;
+struct WriteEnd {
+    const char* name;
+    std::map<int, int> failing;   // rows that fail to send, as failRowsOf takes them
+    std::function<void(BoxLeftUp&)> reach;
+    int lostManual;               // 0 when every row reaches the platform
+};
+void PrintTo(const WriteEnd& end, std::ostream* os) { *os << end.name; }
+
+class BoxLeftUp : public QuitTest, public ::testing::WithParamInterface<std::tuple<WriteEnd, QuitBy>> {
+public:
+    void until(const std::function<bool()>& done) { ASSERT_TRUE(runUntil(done)); }
+    void whileManual1IsWritten()
+    {
+        until([this] { return chain.unit(1).programUpdates > 0; });
+        ASSERT_FALSE(frmStatus::keepsLines(frmStatus::Keeper::Write));   // nothing lost yet
+    }
+};
+
+const WriteEnd kWriteEnds[] = {
+    {"EveryRowDelivered", {}, [](BoxLeftUp& t) { t.whileManual1IsWritten(); }, 0},
+    {"ARowLostBehindTheBox", {{2, 1}}, [](BoxLeftUp& t) { t.whileManual1IsWritten(); }, 2},
+    // Nothing behind the box shows the window again: the quit must.
+    {"ARowLostAndTheStatusWindowClosed", {{1, 1}},
+     [](BoxLeftUp& t) {
+         t.until([] { return g::state == g::Finished && g::queryTransmitQueue() > 0; });
+         frmStatus::hideStatus();
+     },
+     1},
+};
+
+TEST_P(BoxLeftUp, GoesOnceTheWriteEndsAndQuitsUnlessRowsWereLost)
+{
+    const auto& [end, by] = GetParam();
+    if (!end.failing.empty())
+        failRowsOf(end.failing);
+    startTransfer(true);
+    end.reach(*this);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(g::writeHasRowsToSend());
+
+    // Not answered: the ticks go on under the box as the timer's would.
+    ModalAnswerer answerer(answering<QMessageBox>([this](QMessageBox* box) {
+        int ticks = 0;
+        for (; box->isVisible() && g::writeHasRowsToSend() && ticks < 3000; ++ticks)
+            step();
+        // Up exactly while the write had rows to send.
+        EXPECT_FALSE(g::writeHasRowsToSend()) << ticks;
+        EXPECT_FALSE(box->isVisible()) << ticks;
+        if (box->isVisible())
+            dismissModal(box);
+    }));
+    const bool quits = end.lostManual == 0;
+    if (quits) {
+        EXPECT_EQ(quitFromTheLoop(by), 0);
+    } else {
+        // Kept open: nothing ends the loop, so the quit is made outside it.
+        quit(by);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(answerer.answered(), QStringList{kBox});
+    EXPECT_EQ(closeStepsRan(), quits);
+    if (quits) {
+        for (int k = 1; k <= kUnits; ++k)
+            EXPECT_EQ(blockIn(k), heldBlock(k)) << k;
+        return;
+    }
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(frmStatus::isShown());
+    const QString text = frmStatus::frmStatus_()->txtStatus()->toPlainText();
+    EXPECT_TRUE(text.contains(QStringLiteral("Manual #%1 was not fully written: ").arg(end.lostManual)))
+        << text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(WriteEnds, BoxLeftUp,
+                         ::testing::Combine(::testing::ValuesIn(kWriteEnds),
+                                            ::testing::Values(QuitBy::Menu, QuitBy::CloseBox)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + byName(std::get<1>(info.param));
+                         });
 
 // What runs when Quit comes, and whether a write then still has rows to send.
 class QuitAt;

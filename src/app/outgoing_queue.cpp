@@ -79,6 +79,27 @@ void noteServedRow(std::int32_t serial, std::int32_t manual, bool sent, Loss why
     frmStatus::showStatus();
 }
 
+// The read whose refused row is on display, 0 for none.
+std::int32_t refusedRead = 0;
+
+// A read whose rows the platform refuses only waits and resends, and its hint
+// blames the cabling: the user must learn at once that nothing goes out. A
+// row of it that goes out again means the set-up works once more.
+void noteReadRow(bool sent, Loss why) {
+    if (sent) {
+        refusedRead = 0;
+        frmStatus::clearKeptLines(frmStatus::Keeper::Read);
+        return;
+    }
+    // The user is choosing the set-up right then.
+    if (why == Loss::SetupWindowOpen || refusedRead == operationSerial) return;
+    refusedRead = operationSerial;
+    frmStatus::keepLine(frmStatus::Keeper::Read,
+                        QStringLiteral("The read from the ZUL cannot go on: the MIDI output could not be reached. "
+                                       "Choose the MIDI set-up again (Options > MIDI I/O Setup)."));
+    frmStatus::showStatus();
+}
+
 }  // namespace
 
 void queueRow(const std::string& text) {
@@ -147,6 +168,7 @@ void handleTransmitQueue() {
                            frmMIDISetup::frmMIDISetup_()->isModal();
     const Loss why = setupOpen ? Loss::SetupWindowOpen : Loss::OutputUnreachable;
     if (manual > 0) noteServedRow(serial, manual, sent, why);
+    if (serial == operationSerial && organOperation == LoadFromDevice) noteReadRow(sent, why);
 }
 
 std::int32_t sendToOutput(const std::string& message) {

@@ -128,6 +128,8 @@ void beginOperation(std::int32_t operation) {
         // A new transfer takes over: whatever finished before it and was not
         // reported yet belongs to a display that no longer fits.
         finishedEntries.clear();
+        // An earlier read that could not go on is no longer under way.
+        frmStatus::clearKeptLines(frmStatus::Keeper::Read);
     }
     if (operation == LoadFromDevice) readKeyboards = {};
     // A write whose rows have all gone and whose end nothing will report
@@ -234,6 +236,8 @@ namespace {
 // hold an earlier takeover's report, which would then stand twice.
 void reportStop(frmStatus::Title title) {
     frmStatus::clearWaitHint();
+    // A read that could not go on goes no further.
+    frmStatus::clearKeptLines(frmStatus::Keeper::Read);
     frmStatus::transferText(QString());
     frmStatus::commandLine(title, stopTransfer(), true);
 }

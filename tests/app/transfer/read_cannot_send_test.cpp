@@ -1,0 +1,233 @@
+// A read whose rows the platform refuses says so at once, in a line kept
+// above its own text, and the window stays in view for it; the read itself
+// waits, resends and hints as it always does. A row of it that goes out again
+// ends the line, and so do a command that takes the read over and the next
+// read or write. A row lost while the set-up window is open brings no line.
+
+#include "chain_fixture.h"
+
+#include "midi/frmMIDISetup.h"
+#include "support/modal_answer.h"
+
+#include <QAction>
+#include <QCoreApplication>
+
+using namespace zultest;
+namespace g = modMcuGlobals;
+
+namespace {
+
+const QString kCannotGoOn = QStringLiteral("The read from the ZUL cannot go on: the MIDI output could not be "
+                                           "reached. Choose the MIDI set-up again (Options > MIDI I/O Setup).");
+const QString kStopped = QStringLiteral("The read from the ZUL was stopped; nothing it read was kept.");
+
+// The read's wait hint after 20 unanswered resends, either one.
+const QString kHint = QStringLiteral("Check your MIDI connections");
+constexpr int kTicksPastTheHint = 700;
+
+bool anyRow(const std::string&) { return true; }
+
+bool identityRequestTo2(const std::string& row)
+{
+    return row.size() > 4 && static_cast<unsigned char>(row[0]) == 0xF0 && row[1] == 0x7E && row[2] == 2 &&
+           row[3] == 0x06 && row[4] == 0x01;
+}
+
+class RefusedRead : public ChainTransferTest {
+protected:
+    void SetUp() override
+    {
+        ChainTransferTest::SetUp();
+        // As after the set-up's OK: made, and hidden. Made by a tick, it
+        // would show and, activated, hide the status window.
+        frmMIDISetup::frmMIDISetup_()->hide();
+        QCoreApplication::processEvents();
+    }
+
+    // From the first row served for which from() holds, the platform refuses
+    // every row; the tick of that first refusal is kept.
+    void refuseFrom(bool (*from)(const std::string&))
+    {
+        g::sendRow = [this, from](const std::string& row) {
+            if (refusedAt < 0 && from(row))
+                refusedAt = ticks;
+            if (refusedAt >= 0)
+                return 1;
+            chain.feed(row);
+            return 0;
+        };
+    }
+
+    // The set-up chosen again: rows reach the chain; the tick of the first kept.
+    void setUpChosenAgain()
+    {
+        g::sendRow = [this](const std::string& row) {
+            if (sentAgainAt < 0)
+                sentAgainAt = ticks;
+            chain.feed(row);
+            return 0;
+        };
+    }
+
+    void next()
+    {
+        ++ticks;
+        step();
+    }
+
+    static QString shown() { return frmStatus::frmStatus_()->txtStatus()->toPlainText(); }
+
+    // The line kept above the read's own text, the window in view for it.
+    static bool lineInView()
+    {
+        return frmStatus::isShown() && frmStatus::holdsWhatMustBeRead() && shown().startsWith(kCannotGoOn + u'\n') &&
+               !status().contains(kCannotGoOn);
+    }
+
+    int ticks = 0;
+    int refusedAt = -1;
+    int sentAgainAt = -1;
+};
+
+struct RefusalCase {
+    const char* name;
+    bool (*from)(const std::string& row);
+    const char* readSays;   // a line of the read's own text, below the line
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
+class ReadRefused : public RefusedRead, public ::testing::WithParamInterface<RefusalCase> {};
+
+}  // namespace
+
+TEST_P(ReadRefused, SaysSoAtOnceUntilARowOfItIsSentAgain)
+{
+    const RefusalCase& c = GetParam();
+    refuseFrom(c.from);
+    startTransfer(false);
+
+    // Not before the first refusal; from its tick on, on every tick, long
+    // past the read's own hint.
+    while (refusedAt < 0 || ticks < refusedAt + kTicksPastTheHint) {
+        ASSERT_LT(ticks, 3000) << status().toStdString();
+        next();
+        if (refusedAt < 0)
+            ASSERT_FALSE(shown().contains(kCannotGoOn)) << ticks << ": " << shown().toStdString();
+        else
+            ASSERT_TRUE(lineInView()) << ticks << " (refused at " << refusedAt << "): " << shown().toStdString();
+    }
+    EXPECT_TRUE(status().contains(QString::fromUtf8(c.readSays))) << status().toStdString();
+    EXPECT_TRUE(status().contains(kHint)) << status().toStdString();
+    EXPECT_EQ(shown(), kCannotGoOn + u'\n' + status());
+
+    setUpChosenAgain();
+    while (sentAgainAt < 0) {
+        ASSERT_TRUE(lineInView()) << ticks << ": " << shown().toStdString();
+        ASSERT_LT(ticks, refusedAt + kTicksPastTheHint + 100);
+        next();
+    }
+    EXPECT_FALSE(shown().contains(kCannotGoOn)) << shown().toStdString();
+
+    ASSERT_TRUE(runUntilSuccessShown()) << status().toStdString();
+    EXPECT_TRUE(status().endsWith(kRead)) << status().toStdString();
+    EXPECT_FALSE(shown().contains(kCannotGoOn)) << shown().toStdString();
+    // A plain success: once displayed, the window hides.
+    runUntil([] { return !frmStatus::isShown(); }, 100);
+    EXPECT_FALSE(frmStatus::isShown());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, ReadRefused,
+    ::testing::Values(RefusalCase{"FromItsStart", anyRow, "Testing cabling set-up..."},
+                      RefusalCase{"FromManual2sIdentityRequest", identityRequestTo2,
+                                  "Requesting ZUL Program Data from Manual #1... ok"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+class ARefusedReadTakenOver;
+
+struct TakerCase {
+    const char* name;
+    void (*take)(ARefusedReadTakenOver&);
+};
+
+void PrintTo(const TakerCase& c, std::ostream* os) { *os << c.name; }
+
+class ARefusedReadTakenOver : public RefusedRead, public ::testing::WithParamInterface<TakerCase> {
+public:
+    void open()
+    {
+        writeFile(QStringLiteral("other.zul"), fileOf(blocksOf(chainBlock)));
+        loadFrom(QStringLiteral("other.zul"));
+    }
+};
+
+}  // namespace
+
+// Neither the stopped read's rows still queued nor the new command's, refused
+// as well, bring the line back.
+TEST_P(ARefusedReadTakenOver, LosesTheLineAtOnce)
+{
+    refuseFrom(anyRow);
+    startTransfer(false);
+    ASSERT_TRUE(runUntil([] { return lineInView(); }, 10)) << shown().toStdString();
+
+    GetParam().take(*this);
+    EXPECT_FALSE(shown().contains(kCannotGoOn)) << shown().toStdString();
+    EXPECT_TRUE(status().contains(kStopped)) << status().toStdString();
+    for (int i = 0; i < 100; ++i) {
+        step();
+        ASSERT_FALSE(shown().contains(kCannotGoOn)) << i << ": " << shown().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Takers, ARefusedReadTakenOver,
+    ::testing::Values(TakerCase{"Write", [](ARefusedReadTakenOver&) { g::writeChanges(); }},
+                      TakerCase{"Open", [](ARefusedReadTakenOver& t) { t.open(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The set-up window closes the ports while it is up: the user is choosing
+// the set-up right then, and is not told to choose it again.
+TEST_F(RefusedRead, RowsLostWhileTheSetUpWindowIsOpenBringNoLine)
+{
+    refuseFrom(anyRow);
+    startTransfer(false);
+    ASSERT_GT(g::queryTransmitQueue(), 0);
+    bool answered = false;
+    ModalAnswerer answerer(answering<frmMIDISetup>([&](frmMIDISetup* setup) {
+        if (!setup->isActiveWindow() || answered)
+            return;   // a later poll, once its activation is done
+        answered = true;
+        // The read's rows queued are served, and refused, while it is up.
+        EXPECT_TRUE(runUntil([] { return g::queryTransmitQueue() == 0; }, 20));
+        EXPECT_GE(refusedAt, 0);
+        EXPECT_FALSE(shown().contains(kCannotGoOn)) << shown().toStdString();
+        EXPECT_FALSE(frmStatus::holdsWhatMustBeRead());
+        setup->CmdCancel()->click();
+    }));
+    main->mnuMidiSetup()->trigger();
+    ASSERT_TRUE(answered);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(shown().contains(kCannotGoOn)) << shown().toStdString();
+}
+
+// A read that gave up on a request the platform refused keeps the line,
+// which says why; the next read or write ends it.
+TEST_F(RefusedRead, AReadThatGaveUpKeepsItsLineUntilTheNextWrite)
+{
+    refuseFrom([](const std::string&) { return g::state == g::ProgramRequested; });
+    startTransfer(false);
+    ASSERT_TRUE(runUntil([] { return g::state == g::Idle; }, 300)) << status().toStdString();
+    EXPECT_TRUE(lineInView()) << shown().toStdString();
+    EXPECT_TRUE(status().contains(QStringLiteral("did not answer the program request"))) << status().toStdString();
+
+    setUpChosenAgain();
+    g::writeChanges();
+    EXPECT_FALSE(shown().contains(kCannotGoOn)) << shown().toStdString();
+    ASSERT_TRUE(runUntilSuccessShown()) << status().toStdString();
+    EXPECT_TRUE(status().endsWith(kWritten)) << status().toStdString();
+    EXPECT_FALSE(shown().contains(kCannotGoOn)) << shown().toStdString();
+}

@@ -246,6 +246,8 @@ void reportStop(frmStatus::Title title) {
 
 void newCommand() {
     periodicTask::endSuccessDisplay();
+    // A read that gave up for want of a MIDI output is over: its line is past.
+    if (!transferRunning()) frmStatus::clearKeptLines(frmStatus::Keeper::Read);
     frmStatus::newCommand();
 }
 

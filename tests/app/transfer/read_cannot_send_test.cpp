@@ -1,8 +1,9 @@
 // A read whose rows the platform refuses says so at once, in a line kept
 // above its own text, and the window stays in view for it; the read itself
 // waits, resends and hints as it always does. A row of it that goes out again
-// ends the line, and so do a command that takes the read over and the next
-// read or write. A row lost while the set-up window is open brings no line.
+// ends the line, and so do a command that takes the read over, the next
+// read or write, and the next command after a read that gave up. A row lost
+// while the set-up window is open brings no line.
 
 #include "chain_fixture.h"
 
@@ -76,6 +77,16 @@ protected:
     }
 
     static QString shown() { return frmStatus::frmStatus_()->txtStatus()->toPlainText(); }
+
+public:
+    // Opens a good file of the chain's console.
+    void open()
+    {
+        writeFile(QStringLiteral("other.zul"), fileOf(blocksOf(chainBlock)));
+        loadFrom(QStringLiteral("other.zul"));
+    }
+
+protected:
 
     // The line kept above the read's own text, the window in view for it.
     static bool lineInView()
@@ -155,14 +166,7 @@ struct TakerCase {
 
 void PrintTo(const TakerCase& c, std::ostream* os) { *os << c.name; }
 
-class ARefusedReadTakenOver : public RefusedRead, public ::testing::WithParamInterface<TakerCase> {
-public:
-    void open()
-    {
-        writeFile(QStringLiteral("other.zul"), fileOf(blocksOf(chainBlock)));
-        loadFrom(QStringLiteral("other.zul"));
-    }
-};
+class ARefusedReadTakenOver : public RefusedRead, public ::testing::WithParamInterface<TakerCase> {};
 
 }  // namespace
 
@@ -214,9 +218,25 @@ TEST_F(RefusedRead, RowsLostWhileTheSetUpWindowIsOpenBringNoLine)
     EXPECT_FALSE(shown().contains(kCannotGoOn)) << shown().toStdString();
 }
 
+namespace {
+
+class AReadThatGaveUp;
+
+struct NextCommand {
+    const char* name;
+    void (*give)(AReadThatGaveUp&);
+    const QString* success;
+};
+
+void PrintTo(const NextCommand& c, std::ostream* os) { *os << c.name; }
+
+class AReadThatGaveUp : public RefusedRead, public ::testing::WithParamInterface<NextCommand> {};
+
+}  // namespace
+
 // A read that gave up on a request the platform refused keeps the line,
-// which says why; the next read or write ends it.
-TEST_F(RefusedRead, AReadThatGaveUpKeepsItsLineUntilTheNextWrite)
+// which says why; the user's next command ends it, a file command too.
+TEST_P(AReadThatGaveUp, KeepsItsLineUntilTheNextCommand)
 {
     refuseFrom([](const std::string&) { return g::state == g::ProgramRequested; });
     startTransfer(false);
@@ -225,9 +245,15 @@ TEST_F(RefusedRead, AReadThatGaveUpKeepsItsLineUntilTheNextWrite)
     EXPECT_TRUE(status().contains(QStringLiteral("did not answer the program request"))) << status().toStdString();
 
     setUpChosenAgain();
-    g::writeChanges();
+    GetParam().give(*this);
     EXPECT_FALSE(shown().contains(kCannotGoOn)) << shown().toStdString();
     ASSERT_TRUE(runUntilSuccessShown()) << status().toStdString();
-    EXPECT_TRUE(status().endsWith(kWritten)) << status().toStdString();
+    EXPECT_TRUE(status().endsWith(*GetParam().success)) << status().toStdString();
     EXPECT_FALSE(shown().contains(kCannotGoOn)) << shown().toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    NextCommands, AReadThatGaveUp,
+    ::testing::Values(NextCommand{"Write", [](AReadThatGaveUp&) { g::writeChanges(); }, &kWritten},
+                      NextCommand{"Open", [](AReadThatGaveUp& t) { t.open(); }, &kLoaded}),
+    [](const auto& info) { return std::string(info.param.name); });

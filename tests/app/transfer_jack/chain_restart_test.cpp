@@ -82,10 +82,10 @@ TEST_F(ChainRestart, AnInputThatDoesNotComeBackIsToBeChosenAgainUntilItIsBack)
     face.reset();
     frmStatus::hideStatus();
     command([this] { main->tbrMain1()->tbrLoadOrgan->trigger(); });
-    // The read's first message finds its input away.
+    // The read's first message finds its input away, and cannot be sent.
     for (int i = 0; i < 100 && keptLines().isEmpty(); ++i)
         tick();
-    EXPECT_EQ(keptLines(), notConnected);
+    EXPECT_EQ(keptLines(), notConnected + kReadCannotGoOn + u'\n');
     EXPECT_TRUE(frmStatus::isShown());
     EXPECT_EQ(g::state, g::TagSent);
 

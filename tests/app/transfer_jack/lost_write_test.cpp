@@ -288,13 +288,15 @@ TEST_F(ServerKilledMidWrite, TheManualIsNamedAtOnceAndTheEndCountsOnlyItsRows)
     EXPECT_EQ(updatesIn(2), 2);
 
     // A read over the dead server: its tag text replaces the whole text,
-    // and whatever it goes on to say, the line stays above.
+    // and whatever it goes on to say, the line stays above, and below it
+    // the read's own line: it cannot send either.
     command([this] { main->loadOrgan(); });
     EXPECT_EQ(frmStatus::statusText(), QStringLiteral("Testing cabling set-up..."));
     for (int i = 0; i < 100; ++i) {
         tick();
-        ASSERT_EQ(keptLines(), lossLine(2) + u'\n') << "tick " << i;
+        ASSERT_TRUE(keptLines().startsWith(lossLine(2) + u'\n')) << "tick " << i;
     }
+    EXPECT_EQ(keptLines(), lossLine(2) + u'\n' + kReadCannotGoOn + u'\n');
     EXPECT_EQ(g::state, g::TagSent);
 }
 

@@ -9,18 +9,18 @@ zul_apt_lock_wait=300
 # holds one of its locks: apt itself waits for dpkg's lock only, not for
 # the lock of its package lists.
 zul_apt() {
-    local err deadline=$((SECONDS + zul_apt_lock_wait)) said=""
+    local err status deadline=$((SECONDS + zul_apt_lock_wait)) said=""
     err="$(mktemp)"
     while :; do
         if DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=0 "$@" 2>"$err"; then
-            cat "$err" >&2
-            rm -f "$err"
-            return 0
+            status=0
+        else
+            status=$?
         fi
-        if ! grep -q "Could not get lock" "$err"; then
+        if [ "$status" -eq 0 ] || ! grep -q "Could not get lock" "$err"; then
             cat "$err" >&2
             rm -f "$err"
-            return 1
+            return "$status"
         fi
         if [ "$SECONDS" -ge "$deadline" ]; then
             rm -f "$err"

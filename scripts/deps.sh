@@ -7,12 +7,13 @@ zul_apt_lock_wait=300
 
 # apt-get with its arguments, tried again while another package manager
 # holds one of its locks: apt itself waits for dpkg's lock only, not for
-# the lock of its package lists.
+# the lock of its package lists. It speaks the C locale, so that the lock's
+# message reads the same whatever the user's language.
 zul_apt() {
     local err status deadline=$((SECONDS + zul_apt_lock_wait)) said=""
     err="$(mktemp)"
     while :; do
-        if DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=0 "$@" 2>"$err"; then
+        if LC_ALL=C DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=0 "$@" 2>"$err"; then
             status=0
         else
             status=$?

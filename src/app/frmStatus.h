@@ -106,7 +106,7 @@ public:
     static void setupLine(const QString& line);
 
     // ---- Who keeps a line: each clears only its own.
-    enum class Keeper { MidiSetup, Write, Read };
+    enum class Keeper { MidiSetup, Write, Transfer };
     // A kept line stays above the text, whatever later replaces the text,
     // until its keeper clears it; statusText() leaves kept lines out. A line
     // already kept is not kept twice. A keeper may keep one line per part

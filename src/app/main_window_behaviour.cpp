@@ -85,9 +85,10 @@ bool frmMain::mayQuit()
     const int result = box.exec();
     quitBox_ = nullptr;
     if (result == kWriteEnded) {
-        if (!frmStatus::keepsLines(frmStatus::Keeper::Write))
+        if (g::writeDeliveredInFull())
             return true;
-        // A manual left short: the user must learn it before leaving.
+        // Nothing written, a manual left short, or the write stopped: the
+        // user must learn it before leaving, not take the quit for success.
         frmStatus::showStatus();
         return false;
     }

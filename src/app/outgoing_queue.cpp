@@ -79,24 +79,27 @@ void noteServedRow(std::int32_t serial, std::int32_t manual, bool sent, Loss why
     frmStatus::showStatus();
 }
 
-// The read whose refused row is on display, 0 for none.
-std::int32_t refusedRead = 0;
+// The transfer whose refused row is on display, 0 for none.
+std::int32_t refusedTransfer = 0;
 
-// A read whose rows the platform refuses only waits and resends, and its hint
-// blames the cabling: the user must learn at once that nothing goes out. A
-// row of it that goes out again means the set-up works once more.
-void noteReadRow(bool sent, Loss why) {
+// A read or write whose rows the platform refuses only waits and resends,
+// and its hint blames the cabling: the user must learn at once that nothing
+// goes out. A row of it that goes out again means the set-up works once more.
+void noteTransferRow(bool sent, Loss why) {
     if (sent) {
-        refusedRead = 0;
-        frmStatus::clearKeptLines(frmStatus::Keeper::Read);
+        refusedTransfer = 0;
+        frmStatus::clearKeptLines(frmStatus::Keeper::Transfer);
         return;
     }
-    // The user is choosing the set-up right then.
-    if (why == Loss::SetupWindowOpen || refusedRead == operationSerial) return;
-    refusedRead = operationSerial;
-    frmStatus::keepLine(frmStatus::Keeper::Read,
-                        QStringLiteral("The read from the ZUL cannot go on: the MIDI output could not be reached. "
-                                       "Choose the MIDI set-up again (Options > MIDI I/O Setup)."));
+    // The user is choosing the set-up right then; and a read that has
+    // loaded all it asked for has nothing more to go on with.
+    if (why == Loss::SetupWindowOpen || refusedTransfer == operationSerial || !transferRunning()) return;
+    refusedTransfer = operationSerial;
+    const QString transfer = organOperation == LoadFromDevice ? QStringLiteral("read from") : QStringLiteral("write to");
+    frmStatus::keepLine(frmStatus::Keeper::Transfer,
+                        QStringLiteral("The %1 the ZUL cannot go on: the MIDI output could not be reached. "
+                                       "Choose the MIDI set-up again (Options > MIDI I/O Setup).")
+                            .arg(transfer));
     frmStatus::showStatus();
 }
 
@@ -168,7 +171,8 @@ void handleTransmitQueue() {
                            frmMIDISetup::frmMIDISetup_()->isModal();
     const Loss why = setupOpen ? Loss::SetupWindowOpen : Loss::OutputUnreachable;
     if (manual > 0) noteServedRow(serial, manual, sent, why);
-    if (serial == operationSerial && organOperation == LoadFromDevice) noteReadRow(sent, why);
+    if (serial == operationSerial && (organOperation == LoadFromDevice || organOperation == WriteToDevice))
+        noteTransferRow(sent, why);
 }
 
 std::int32_t sendToOutput(const std::string& message) {

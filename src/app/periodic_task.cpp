@@ -32,6 +32,8 @@ void reportFinished(const g::FinishedEntry& entry)
         break;
     case g::WriteToDevice:
         frmStatus::transferTitle(title);
+        // It went on to its end after all: what it lost, its lines say.
+        frmStatus::clearKeptLines(frmStatus::Keeper::Transfer);
         if (const std::int32_t lost = g::lostRows(entry.serial); lost > 0) {
             frmStatus::transferWarning(QStringLiteral("Not all data reached the ZUL: %1 message(s) could not be sent. "
                                                       "Check the MIDI set-up and write again.")
@@ -40,6 +42,7 @@ void reportFinished(const g::FinishedEntry& entry)
             frmStatus::transferLine(g::successText(entry.operation));
             // Every manual is whole on the ZUL again.
             frmStatus::clearKeptLines(frmStatus::Keeper::Write);
+            g::deliveredWrite = entry.serial;
         }
         break;
     case g::SaveToFile:

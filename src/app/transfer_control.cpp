@@ -128,8 +128,8 @@ void beginOperation(std::int32_t operation) {
         // A new transfer takes over: whatever finished before it and was not
         // reported yet belongs to a display that no longer fits.
         finishedEntries.clear();
-        // An earlier read that could not go on is no longer under way.
-        frmStatus::clearKeptLines(frmStatus::Keeper::Read);
+        // An earlier read or write that could not go on is no longer under way.
+        frmStatus::clearKeptLines(frmStatus::Keeper::Transfer);
     }
     if (operation == LoadFromDevice) readKeyboards = {};
     // A write whose rows have all gone and whose end nothing will report
@@ -156,6 +156,8 @@ std::int32_t lostRows(std::int32_t serial) {
     for (const ManualRows& m : write->second) lost += m.lost;
     return lost;
 }
+
+bool writeDeliveredInFull() { return organOperation == WriteToDevice && deliveredWrite == operationSerial; }
 
 QString successText(std::int32_t operation) {
     switch (operation) {
@@ -236,8 +238,8 @@ namespace {
 // hold an earlier takeover's report, which would then stand twice.
 void reportStop(frmStatus::Title title) {
     frmStatus::clearWaitHint();
-    // A read that could not go on goes no further.
-    frmStatus::clearKeptLines(frmStatus::Keeper::Read);
+    // A transfer that could not go on goes no further.
+    frmStatus::clearKeptLines(frmStatus::Keeper::Transfer);
     frmStatus::transferText(QString());
     frmStatus::commandLine(title, stopTransfer(), true);
 }
@@ -246,8 +248,8 @@ void reportStop(frmStatus::Title title) {
 
 void newCommand() {
     periodicTask::endSuccessDisplay();
-    // A read that gave up for want of a MIDI output is over: its line is past.
-    if (!transferRunning()) frmStatus::clearKeptLines(frmStatus::Keeper::Read);
+    // A read or write that gave up for want of a MIDI output is over: its line is past.
+    if (!transferRunning()) frmStatus::clearKeptLines(frmStatus::Keeper::Transfer);
     frmStatus::newCommand();
 }
 

@@ -54,6 +54,10 @@ inline std::map<std::int32_t, std::array<ManualRows, 5>> manualRows;
 inline std::map<std::int32_t, std::int32_t> writeManuals;
 // The rows of that write that never reached the platform.
 std::int32_t lostRows(std::int32_t serial);
+// The last write whose end was reported with every row of every manual sent.
+inline std::int32_t deliveredWrite = 0;
+// Whether the operation last begun is a write that ended that way.
+bool writeDeliveredInFull();
 
 struct FinishedEntry {
     std::int32_t operation;

@@ -271,6 +271,10 @@ void frmMIDISetup::cmdOK_Click()
     MIDIoutDeviceName = std::to_string(outRow);
     // What an earlier set-up could not open or reach no longer applies.
     frmStatus::clearKeptLines(frmStatus::Keeper::MidiSetup);
+    // A transfer that gave up for want of an output asked for just this; one
+    // still running keeps its line until a row of it goes out.
+    if (!transferRunning())
+        frmStatus::clearKeptLines(frmStatus::Keeper::Transfer);
     inputLostReported_ = false;
 
     const bool inOpen =

@@ -31,9 +31,12 @@
 
 namespace zultest {
 
-// The line kept above the status text while a read's data cannot be sent.
+// The lines kept above the status text while a read's or write's data cannot be sent.
 inline const QString kReadCannotGoOn = QStringLiteral(
     "The read from the ZUL cannot go on: the MIDI output could not be reached. Choose the MIDI set-up again "
+    "(Options > MIDI I/O Setup).");
+inline const QString kWriteCannotGoOn = QStringLiteral(
+    "The write to the ZUL cannot go on: the MIDI output could not be reached. Choose the MIDI set-up again "
     "(Options > MIDI I/O Setup).");
 
 class ConsoleOverJack : public ::testing::Test {

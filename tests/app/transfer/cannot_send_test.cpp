@@ -1,9 +1,10 @@
-// A read whose rows the platform refuses says so at once, in a line kept
-// above its own text, and the window stays in view for it; the read itself
-// waits, resends and hints as it always does. A row of it that goes out again
-// ends the line, and so do a command that takes the read over, the next
-// read or write, and the next command after a read that gave up. A row lost
-// while the set-up window is open brings no line.
+// A read or write whose rows the platform refuses says so at once, in a line
+// kept above its own text, and the window stays in view for it; the transfer
+// itself waits, resends and hints as it always does. A row of it that goes out
+// again ends the line, and so do a command that takes the transfer over, the
+// next read or write, and the next command after a read that gave up. A row
+// lost while the set-up window is open brings no line, nor does a restart
+// refused once a read has loaded every manual.
 
 #include "chain_fixture.h"
 
@@ -20,7 +21,10 @@ namespace {
 
 const QString kCannotGoOn = QStringLiteral("The read from the ZUL cannot go on: the MIDI output could not be "
                                            "reached. Choose the MIDI set-up again (Options > MIDI I/O Setup).");
+const QString kWriteCannotGoOn = QStringLiteral("The write to the ZUL cannot go on: the MIDI output could not be "
+                                                "reached. Choose the MIDI set-up again (Options > MIDI I/O Setup).");
 const QString kStopped = QStringLiteral("The read from the ZUL was stopped; nothing it read was kept.");
+const QString kWriteStopped = QStringLiteral("The write to the ZUL was stopped before any manual was written.");
 
 // The read's wait hint after 20 unanswered resends, either one.
 const QString kHint = QStringLiteral("Check your MIDI connections");
@@ -34,7 +38,7 @@ bool identityRequestTo2(const std::string& row)
            row[3] == 0x06 && row[4] == 0x01;
 }
 
-class RefusedRead : public ChainTransferTest {
+class RefusedSends : public ChainTransferTest {
 protected:
     void SetUp() override
     {
@@ -77,6 +81,8 @@ protected:
     }
 
     static QString shown() { return frmStatus::frmStatus_()->txtStatus()->toPlainText(); }
+    // Either transfer's line.
+    static bool anyLine() { return shown().contains(kCannotGoOn) || shown().contains(kWriteCannotGoOn); }
 
 public:
     // Opens a good file of the chain's console.
@@ -88,11 +94,11 @@ public:
 
 protected:
 
-    // The line kept above the read's own text, the window in view for it.
-    static bool lineInView()
+    // The line kept above the transfer's own text, the window in view for it.
+    static bool lineInView(const QString& line = kCannotGoOn)
     {
-        return frmStatus::isShown() && frmStatus::holdsWhatMustBeRead() && shown().startsWith(kCannotGoOn + u'\n') &&
-               !status().contains(kCannotGoOn);
+        return frmStatus::isShown() && frmStatus::holdsWhatMustBeRead() && shown().startsWith(line + u'\n') &&
+               !status().contains(line);
     }
 
     int ticks = 0;
@@ -102,100 +108,113 @@ protected:
 
 struct RefusalCase {
     const char* name;
+    bool write;
     bool (*from)(const std::string& row);
-    const char* readSays;   // a line of the read's own text, below the line
+    const char* says;   // a line of the transfer's own text, below the line
 };
 
 void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 
-class ReadRefused : public RefusedRead, public ::testing::WithParamInterface<RefusalCase> {};
+class TransferRefused : public RefusedSends, public ::testing::WithParamInterface<RefusalCase> {};
 
 }  // namespace
 
-TEST_P(ReadRefused, SaysSoAtOnceUntilARowOfItIsSentAgain)
+TEST_P(TransferRefused, SaysSoAtOnceUntilARowOfItIsSentAgain)
 {
     const RefusalCase& c = GetParam();
+    const QString line = c.write ? kWriteCannotGoOn : kCannotGoOn;
     refuseFrom(c.from);
-    startTransfer(false);
+    startTransfer(c.write);
 
     // Not before the first refusal; from its tick on, on every tick, long
-    // past the read's own hint.
+    // past the transfer's own hint.
     while (refusedAt < 0 || ticks < refusedAt + kTicksPastTheHint) {
         ASSERT_LT(ticks, 3000) << status().toStdString();
         next();
         if (refusedAt < 0)
-            ASSERT_FALSE(shown().contains(kCannotGoOn)) << ticks << ": " << shown().toStdString();
+            ASSERT_FALSE(anyLine()) << ticks << ": " << shown().toStdString();
         else
-            ASSERT_TRUE(lineInView()) << ticks << " (refused at " << refusedAt << "): " << shown().toStdString();
+            ASSERT_TRUE(lineInView(line)) << ticks << " (refused at " << refusedAt << "): " << shown().toStdString();
     }
-    EXPECT_TRUE(status().contains(QString::fromUtf8(c.readSays))) << status().toStdString();
+    EXPECT_TRUE(status().contains(QString::fromUtf8(c.says))) << status().toStdString();
     EXPECT_TRUE(status().contains(kHint)) << status().toStdString();
-    EXPECT_EQ(shown(), kCannotGoOn + u'\n' + status());
+    EXPECT_EQ(shown(), line + u'\n' + status());
 
     setUpChosenAgain();
     while (sentAgainAt < 0) {
-        ASSERT_TRUE(lineInView()) << ticks << ": " << shown().toStdString();
+        ASSERT_TRUE(lineInView(line)) << ticks << ": " << shown().toStdString();
         ASSERT_LT(ticks, refusedAt + kTicksPastTheHint + 100);
         next();
     }
-    EXPECT_FALSE(shown().contains(kCannotGoOn)) << shown().toStdString();
+    EXPECT_FALSE(anyLine()) << shown().toStdString();
 
     ASSERT_TRUE(runUntilSuccessShown()) << status().toStdString();
-    EXPECT_TRUE(status().endsWith(kRead)) << status().toStdString();
-    EXPECT_FALSE(shown().contains(kCannotGoOn)) << shown().toStdString();
+    EXPECT_TRUE(status().endsWith(c.write ? kWritten : kRead)) << status().toStdString();
+    EXPECT_FALSE(anyLine()) << shown().toStdString();
     // A plain success: once displayed, the window hides.
     runUntil([] { return !frmStatus::isShown(); }, 100);
     EXPECT_FALSE(frmStatus::isShown());
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Reads, ReadRefused,
-    ::testing::Values(RefusalCase{"FromItsStart", anyRow, "Testing cabling set-up..."},
-                      RefusalCase{"FromManual2sIdentityRequest", identityRequestTo2,
-                                  "Requesting ZUL Program Data from Manual #1... ok"}),
+    Transfers, TransferRefused,
+    ::testing::Values(RefusalCase{"AReadFromItsStart", false, anyRow, "Testing cabling set-up..."},
+                      RefusalCase{"AReadFromManual2sIdentityRequest", false, identityRequestTo2,
+                                  "Requesting ZUL Program Data from Manual #1... ok"},
+                      RefusalCase{"AWriteFromItsStart", true, anyRow, "Testing cabling set-up..."},
+                      RefusalCase{"AWriteFromManual2sIdentityRequest", true, identityRequestTo2,
+                                  "Writing ZUL Program Data to Manual #1... ok"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 namespace {
 
-class ARefusedReadTakenOver;
+class ARefusedTransferTakenOver;
 
 struct TakerCase {
     const char* name;
-    void (*take)(ARefusedReadTakenOver&);
+    bool write;   // the transfer refused
+    void (*take)(ARefusedTransferTakenOver&);
+    const QString* stopped;
 };
 
 void PrintTo(const TakerCase& c, std::ostream* os) { *os << c.name; }
 
-class ARefusedReadTakenOver : public RefusedRead, public ::testing::WithParamInterface<TakerCase> {};
+class ARefusedTransferTakenOver : public RefusedSends, public ::testing::WithParamInterface<TakerCase> {};
 
 }  // namespace
 
-// Neither the stopped read's rows still queued nor the new command's, refused
-// as well, bring the line back.
-TEST_P(ARefusedReadTakenOver, LosesTheLineAtOnce)
+// Neither the stopped transfer's rows still queued nor the new command's,
+// refused as well, bring its line back; a read or write that took over has
+// a line of its own.
+TEST_P(ARefusedTransferTakenOver, LosesTheLineAtOnce)
 {
+    const TakerCase& c = GetParam();
+    const QString line = c.write ? kWriteCannotGoOn : kCannotGoOn;
     refuseFrom(anyRow);
-    startTransfer(false);
-    ASSERT_TRUE(runUntil([] { return lineInView(); }, 10)) << shown().toStdString();
+    startTransfer(c.write);
+    ASSERT_TRUE(runUntil([&line] { return lineInView(line); }, 10)) << shown().toStdString();
 
-    GetParam().take(*this);
-    EXPECT_FALSE(shown().contains(kCannotGoOn)) << shown().toStdString();
-    EXPECT_TRUE(status().contains(kStopped)) << status().toStdString();
+    c.take(*this);
+    EXPECT_FALSE(shown().contains(line)) << shown().toStdString();
+    EXPECT_TRUE(status().contains(*c.stopped)) << status().toStdString();
     for (int i = 0; i < 100; ++i) {
         step();
-        ASSERT_FALSE(shown().contains(kCannotGoOn)) << i << ": " << shown().toStdString();
+        ASSERT_FALSE(shown().contains(line)) << i << ": " << shown().toStdString();
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Takers, ARefusedReadTakenOver,
-    ::testing::Values(TakerCase{"Write", [](ARefusedReadTakenOver&) { g::writeChanges(); }},
-                      TakerCase{"Open", [](ARefusedReadTakenOver& t) { t.open(); }}),
+    Takers, ARefusedTransferTakenOver,
+    ::testing::Values(
+        TakerCase{"AReadByAWrite", false, [](ARefusedTransferTakenOver&) { g::writeChanges(); }, &kStopped},
+        TakerCase{"AReadByAnOpen", false, [](ARefusedTransferTakenOver& t) { t.open(); }, &kStopped},
+        TakerCase{"AWriteByARead", true, [](ARefusedTransferTakenOver&) { frmMain::frmMain_()->loadOrgan(); },
+                  &kWriteStopped}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The set-up window closes the ports while it is up: the user is choosing
 // the set-up right then, and is not told to choose it again.
-TEST_F(RefusedRead, RowsLostWhileTheSetUpWindowIsOpenBringNoLine)
+TEST_F(RefusedSends, RowsLostWhileTheSetUpWindowIsOpenBringNoLine)
 {
     refuseFrom(anyRow);
     startTransfer(false);
@@ -218,6 +237,25 @@ TEST_F(RefusedRead, RowsLostWhileTheSetUpWindowIsOpenBringNoLine)
     EXPECT_FALSE(shown().contains(kCannotGoOn)) << shown().toStdString();
 }
 
+// The read has loaded every manual when the last unit's restart is refused:
+// the window never says that it cannot go on beside its success.
+TEST_F(RefusedSends, ARestartRefusedOnceTheReadLoadedEverythingBringsNoLine)
+{
+    refuseFrom([](const std::string& row) { return modSysex::blockWriteKeyboard(row) == kUnits; });
+    startTransfer(false);
+    while (g::state != g::SuccessShown) {
+        ASSERT_LT(ticks, 3000) << status().toStdString();
+        next();
+        ASSERT_FALSE(anyLine()) << ticks << ": " << shown().toStdString();
+    }
+    EXPECT_GE(refusedAt, 0);
+    EXPECT_TRUE(status().endsWith(kRead)) << status().toStdString();
+    EXPECT_EQ(g::heldKeyboards, kUnits);
+    runUntil([] { return !frmStatus::isShown(); }, 100);
+    EXPECT_FALSE(frmStatus::isShown());
+    EXPECT_FALSE(anyLine()) << shown().toStdString();
+}
+
 namespace {
 
 class AReadThatGaveUp;
@@ -230,7 +268,7 @@ struct NextCommand {
 
 void PrintTo(const NextCommand& c, std::ostream* os) { *os << c.name; }
 
-class AReadThatGaveUp : public RefusedRead, public ::testing::WithParamInterface<NextCommand> {};
+class AReadThatGaveUp : public RefusedSends, public ::testing::WithParamInterface<NextCommand> {};
 
 }  // namespace
 

@@ -2,8 +2,8 @@
 // (File > Quit, whose shortcut is Ctrl+Q, and the main window's close box):
 // keeping the write lets it reach every manual, stopping it quits and sends
 // nothing more. Left up, the box goes by itself once the write has nothing
-// left to send, and quitting goes on unless rows were lost. At any other
-// time Quit asks nothing.
+// left to send, and quitting goes on only when the write reached every
+// manual in full. At any other time Quit asks nothing.
 
 #include "chain_fixture.h"
 
@@ -180,8 +180,9 @@ class BoxLeftUp;
 struct WriteEnd {
     const char* name;
     std::map<int, int> failing;   // rows that fail to send, as failRowsOf takes them
+    int heldManuals;              // of the console written; 0 for as many as the chain has
     std::function<void(BoxLeftUp&)> reach;
-    int lostManual;               // 0 when every row reaches the platform
+    const char* says;             // why the editor stays open; null where it quits
 };
 void PrintTo(const WriteEnd& end, std::ostream* os) { *os << end.name; }
 
@@ -196,23 +197,40 @@ public:
 };
 
 const WriteEnd kWriteEnds[] = {
-    {"EveryRowDelivered", {}, [](BoxLeftUp& t) { t.whileManual1IsWritten(); }, 0},
-    {"ARowLostBehindTheBox", {{2, 1}}, [](BoxLeftUp& t) { t.whileManual1IsWritten(); }, 2},
+    {"EveryRowDelivered", {}, 0, [](BoxLeftUp& t) { t.whileManual1IsWritten(); }, nullptr},
+    {"ARowLostBehindTheBox", {{2, 1}}, 0, [](BoxLeftUp& t) { t.whileManual1IsWritten(); },
+     "Manual #2 was not fully written: "},
     // Nothing behind the box shows the window again: the quit must.
-    {"ARowLostAndTheStatusWindowClosed", {{1, 1}},
+    {"ARowLostAndTheStatusWindowClosed", {{1, 1}}, 0,
      [](BoxLeftUp& t) {
          t.until([] { return g::state == g::Finished && g::queryTransmitQueue() > 0; });
          frmStatus::hideStatus();
      },
-     1},
+     "Manual #1 was not fully written: "},
+    // The chain's answer to the tag ends the write before anything of it is written.
+    {"NothingWrittenToAChainOfAnotherSize", {}, 2, [](BoxLeftUp&) {},
+     "The ZUL has 3 manual(s), but the configuration holds 2. Nothing was written to the ZUL."},
+    // A read took the write over; the box asks while the write's rows are queued.
+    {"StoppedByARead", {}, 0,
+     [](BoxLeftUp& t) {
+         t.whileManual1IsWritten();
+         frmMain::frmMain_()->loadOrgan();
+         ASSERT_TRUE(g::writeRowsQueued());
+     },
+     "The write to the ZUL was stopped."},
 };
 
-TEST_P(BoxLeftUp, GoesOnceTheWriteEndsAndQuitsUnlessRowsWereLost)
+// Only a write that reached every manual in full lets the quit go on: any
+// other end must not pass for one, so the editor stays open and says why.
+TEST_P(BoxLeftUp, GoesOnceTheWriteEndsAndQuitsOnlyAfterAWriteDeliveredInFull)
 {
     const auto& [end, by] = GetParam();
     if (!end.failing.empty())
         failRowsOf(end.failing);
-    startTransfer(true);
+    holdConsole();
+    if (end.heldManuals > 0)
+        g::heldKeyboards = end.heldManuals;
+    g::writeChanges();
     end.reach(*this);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(g::writeHasRowsToSend());
@@ -222,13 +240,16 @@ TEST_P(BoxLeftUp, GoesOnceTheWriteEndsAndQuitsUnlessRowsWereLost)
         int ticks = 0;
         for (; box->isVisible() && g::writeHasRowsToSend() && ticks < 3000; ++ticks)
             step();
+        // An answer handed over between ticks ends the write for the next one.
+        if (box->isVisible())
+            tick();
         // Up exactly while the write had rows to send.
         EXPECT_FALSE(g::writeHasRowsToSend()) << ticks;
         EXPECT_FALSE(box->isVisible()) << ticks;
         if (box->isVisible())
             dismissModal(box);
     }));
-    const bool quits = end.lostManual == 0;
+    const bool quits = end.says == nullptr;
     if (quits) {
         EXPECT_EQ(quitFromTheLoop(by), 0);
     } else {
@@ -246,8 +267,7 @@ TEST_P(BoxLeftUp, GoesOnceTheWriteEndsAndQuitsUnlessRowsWereLost)
     EXPECT_TRUE(main->isVisible());
     EXPECT_TRUE(frmStatus::isShown());
     const QString text = frmStatus::frmStatus_()->txtStatus()->toPlainText();
-    EXPECT_TRUE(text.contains(QStringLiteral("Manual #%1 was not fully written: ").arg(end.lostManual)))
-        << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8(end.says))) << text.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(WriteEnds, BoxLeftUp,

@@ -1,9 +1,13 @@
 // The chain's JACK client restarting between transfers, over a real JACK
 // server and through the real windows: its ports come back under the same
 // names, and the next read or write hears the chain's answers; a chain that
-// does not come back is reported as an input to choose again.
+// does not come back is reported as an input to choose again. A read that
+// gave up for want of an output loses its line once the set-up is chosen
+// again, as the line asks.
 
 #include "support/console_over_jack.h"
+
+#include "midi/midi_platform.h"
 
 using namespace zultest;
 namespace g = modMcuGlobals;
@@ -91,6 +95,40 @@ TEST_F(ChainRestart, AnInputThatDoesNotComeBackIsToBeChosenAgainUntilItIsBack)
 
     // Back under its name: the next read is heard, and the line goes.
     restartChainClient();
+    read();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(keptLines(), QString());
+}
+
+TEST_F(ChainRestart, AReadThatGaveUpForWantOfAnOutputLosesItsLineWhenTheSetUpIsChosenAgain)
+{
+    makeChain(2);
+    read();
+    ASSERT_TRUE(setupAnswered) << setupOffered;
+    ASSERT_FALSE(HasFatalFailure());
+
+    // The platform refuses the program request, which is not sent again:
+    // the read waits for its answer, then gives up.
+    g::sendRow = [](const std::string& message) {
+        if (g::state == g::ProgramRequested)
+            midiPlatform::MIDIInjectFailures(midiPlatform::InjectedFailure::Send, 1);
+        return g::sendToOutput(message);
+    };
+    periodicTask::retry_timer = 0;
+    command([this] { main->tbrMain1()->tbrLoadOrgan->trigger(); });
+    for (int i = 0; i < 1000 && g::state != g::Idle; ++i)
+        tick();
+    g::sendRow = g::sendToOutput;
+    ASSERT_EQ(g::state, g::Idle) << frmStatus::statusText().toStdString();
+    EXPECT_TRUE(frmStatus::statusText().contains(QStringLiteral("did not answer the program request")))
+        << frmStatus::statusText().toStdString();
+    EXPECT_EQ(keptLines(), kReadCannotGoOn + u'\n');
+
+    setupAnswered = false;
+    command([this] { main->mnuMidiSetup()->trigger(); });
+    ASSERT_TRUE(setupAnswered) << setupOffered;
+    EXPECT_EQ(keptLines(), QString());
+
     read();
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(keptLines(), QString());

@@ -158,6 +158,7 @@ TEST_P(FailedSends, NameTheManualAtOnceAndCountOnlyItsRows)
     };
     std::size_t next = 0;
     std::vector<int> hit;   // manuals whose failed row has gone, in order
+    bool refused = false;   // the last row served did not go out
     // The failure is set as the row's own send begins, however the ticks fall:
     // a row may be queued and served in one tick.
     g::sendRow = [&](const std::string& message) {
@@ -171,12 +172,17 @@ TEST_P(FailedSends, NameTheManualAtOnceAndCountOnlyItsRows)
                 hit.push_back(r.manual);
             }
         }
-        return g::sendToOutput(message);
+        const std::int32_t status = g::sendToOutput(message);
+        refused = status != 0;
+        return status;
     };
     for (int i = 0; i < 3000 && g::state != g::SuccessShown; ++i) {
         tick();
-        // Named in the very tick its row failed, and shown.
-        ASSERT_EQ(keptLines(), keptLinesOf(hit)) << "tick " << i;
+        // Named in the very tick its row failed, and shown; below, the
+        // write's own line until one of its rows goes out again or its end
+        // is reported.
+        const bool cannotGoOn = refused && g::state != g::SuccessShown;
+        ASSERT_EQ(keptLines(), keptLinesOf(hit) + (cannotGoOn ? kWriteCannotGoOn + u'\n' : QString())) << "tick " << i;
         if (!hit.empty())
             ASSERT_TRUE(frmStatus::isShown());
         if (c.readTakesOver && !hit.empty())
@@ -275,7 +281,7 @@ TEST_F(ServerKilledMidWrite, TheManualIsNamedAtOnceAndTheEndCountsOnlyItsRows)
         tick();
     }
     ASSERT_EQ(servedRows(write, 2), 3);
-    EXPECT_EQ(keptLines(), lossLine(2) + u'\n');
+    EXPECT_EQ(keptLines(), lossLine(2) + u'\n' + kWriteCannotGoOn + u'\n');
     EXPECT_TRUE(frmStatus::isShown());
 
     // The write still comes to its end: keyboard 2's last two updates and
@@ -286,6 +292,8 @@ TEST_F(ServerKilledMidWrite, TheManualIsNamedAtOnceAndTheEndCountsOnlyItsRows)
         << frmStatus::statusText().toStdString();
     EXPECT_EQ(updatesIn(1), 4);
     EXPECT_EQ(updatesIn(2), 2);
+    // It came to its end after all: only what it lost stays kept.
+    EXPECT_EQ(keptLines(), lossLine(2) + u'\n');
 
     // A read over the dead server: its tag text replaces the whole text,
     // and whatever it goes on to say, the line stays above, and below it

@@ -19,7 +19,7 @@ namespace g = modMcuGlobals;
 
 namespace {
 
-const QString kCannotGoOn = QStringLiteral("The read from the ZUL cannot go on: the MIDI output could not be "
+const QString kReadCannotGoOn = QStringLiteral("The read from the ZUL cannot go on: the MIDI output could not be "
                                            "reached. Choose the MIDI set-up again (Options > MIDI I/O Setup).");
 const QString kWriteCannotGoOn = QStringLiteral("The write to the ZUL cannot go on: the MIDI output could not be "
                                                 "reached. Choose the MIDI set-up again (Options > MIDI I/O Setup).");
@@ -82,7 +82,7 @@ protected:
 
     static QString shown() { return frmStatus::frmStatus_()->txtStatus()->toPlainText(); }
     // Either transfer's line.
-    static bool anyLine() { return shown().contains(kCannotGoOn) || shown().contains(kWriteCannotGoOn); }
+    static bool anyLine() { return shown().contains(kReadCannotGoOn) || shown().contains(kWriteCannotGoOn); }
 
 public:
     // Opens a good file of the chain's console.
@@ -95,7 +95,7 @@ public:
 protected:
 
     // The line kept above the transfer's own text, the window in view for it.
-    static bool lineInView(const QString& line = kCannotGoOn)
+    static bool lineInView(const QString& line = kReadCannotGoOn)
     {
         return frmStatus::isShown() && frmStatus::holdsWhatMustBeRead() && shown().startsWith(line + u'\n') &&
                !status().contains(line);
@@ -122,7 +122,7 @@ class TransferRefused : public RefusedSends, public ::testing::WithParamInterfac
 TEST_P(TransferRefused, SaysSoAtOnceUntilARowOfItIsSentAgain)
 {
     const RefusalCase& c = GetParam();
-    const QString line = c.write ? kWriteCannotGoOn : kCannotGoOn;
+    const QString line = c.write ? kWriteCannotGoOn : kReadCannotGoOn;
     refuseFrom(c.from);
     startTransfer(c.write);
 
@@ -189,7 +189,7 @@ class ARefusedTransferTakenOver : public RefusedSends, public ::testing::WithPar
 TEST_P(ARefusedTransferTakenOver, LosesTheLineAtOnce)
 {
     const TakerCase& c = GetParam();
-    const QString line = c.write ? kWriteCannotGoOn : kCannotGoOn;
+    const QString line = c.write ? kWriteCannotGoOn : kReadCannotGoOn;
     refuseFrom(anyRow);
     startTransfer(c.write);
     ASSERT_TRUE(runUntil([&line] { return lineInView(line); }, 10)) << shown().toStdString();
@@ -227,14 +227,14 @@ TEST_F(RefusedSends, RowsLostWhileTheSetUpWindowIsOpenBringNoLine)
         // The read's rows queued are served, and refused, while it is up.
         EXPECT_TRUE(runUntil([] { return g::queryTransmitQueue() == 0; }, 20));
         EXPECT_GE(refusedAt, 0);
-        EXPECT_FALSE(shown().contains(kCannotGoOn)) << shown().toStdString();
+        EXPECT_FALSE(shown().contains(kReadCannotGoOn)) << shown().toStdString();
         EXPECT_FALSE(frmStatus::holdsWhatMustBeRead());
         setup->CmdCancel()->click();
     }));
     main->mnuMidiSetup()->trigger();
     ASSERT_TRUE(answered);
     QCoreApplication::processEvents();
-    EXPECT_FALSE(shown().contains(kCannotGoOn)) << shown().toStdString();
+    EXPECT_FALSE(shown().contains(kReadCannotGoOn)) << shown().toStdString();
 }
 
 // The read has loaded every manual when the last unit's restart is refused:
@@ -284,10 +284,10 @@ TEST_P(AReadThatGaveUp, KeepsItsLineUntilTheNextCommand)
 
     setUpChosenAgain();
     GetParam().give(*this);
-    EXPECT_FALSE(shown().contains(kCannotGoOn)) << shown().toStdString();
+    EXPECT_FALSE(shown().contains(kReadCannotGoOn)) << shown().toStdString();
     ASSERT_TRUE(runUntilSuccessShown()) << status().toStdString();
     EXPECT_TRUE(status().endsWith(*GetParam().success)) << status().toStdString();
-    EXPECT_FALSE(shown().contains(kCannotGoOn)) << shown().toStdString();
+    EXPECT_FALSE(shown().contains(kReadCannotGoOn)) << shown().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
